@@ -13,6 +13,10 @@ packages=(
   xvfb xauth openbox x11-utils xdotool
   # the fake logind on a private bus
   dbus dbus-x11 python3-dbusmock
+  # reading the windows through the accessibility bus
+  at-spi2-core python3-pyatspi
+  # the sanitizer build, the fuzzers, the leak check and the benchmark's baselines
+  clang libclang-rt-14-dev valgrind libjpeg-turbo-progs
   # making the assets
   python3 python3-pil
   # checking the installed files and the Debian package

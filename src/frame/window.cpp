@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -57,6 +58,7 @@ FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& defi
     for (const Control& control : m_controls) {
         control.widget->setVisible(control.visible && control.definition->kind != Kind::Timer);
         control.widget->setEnabled(!control.disabled);
+        nameForScreenReaders(control);
     }
     const QList<QWidget*> order = keyboardOrder();
     for (int i = 1; i < order.size(); ++i)
@@ -64,6 +66,24 @@ FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& defi
     // The window opens with the focus on the first control of its keyboard order.
     if (!order.isEmpty())
         order.first()->setFocus(Qt::OtherFocusReason);
+}
+
+void FrameWindow::nameForScreenReaders(const Control& control)
+{
+    const Start& start = control.definition->start;
+    QString name = fromUtf8(start.spoken);
+    if (*start.about) {
+        // "得分：" names its box "得分"; a radio button keeps its own caption in front, so
+        // that moving through one item's answers says the answer first: "达成：<the item>".
+        const auto* label = qobject_cast<QLabel*>(this->control(start.about)->widget.data());
+        name = label->text();
+        if (name.endsWith(u'：'))
+            name.chop(1);
+        if (const auto* button = qobject_cast<QAbstractButton*>(control.widget.data()))
+            name = button->text() + u'：' + name;
+    }
+    if (!name.isEmpty())
+        control.widget->setAccessibleName(name);
 }
 
 QWidget* FrameWindow::widgetAt(int index)

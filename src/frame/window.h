@@ -51,6 +51,7 @@ private:
     QWidget* widgetAt(int index);
     QWidget* build(const ControlDefinition& control, int order, QWidget* parent);
     void connectEvents(QWidget* widget);
+    void nameForScreenReaders(const Control& control);
     void focusOnActivation();
 
     Frame& m_frame;
