@@ -121,6 +121,7 @@ private slots:
     void rejectsEveryTruncation_data();
     void rejectsEveryTruncation();
     void survivesFlippedBytes();
+    void boundsMemoryOfHugePictures();
     void decodesShippedPicture();
     void shipsImages_data();
     void shipsImages();
@@ -293,6 +294,39 @@ void PictureTest::rejectsEveryTruncation()
     for (qsizetype length = 0; length < jpeg.size(); ++length)
         QVERIFY2(decodeJpeg(jpeg.left(length), QSize(96, 64)).isNull(),
                  qPrintable(QString("cut at %1 of %2").arg(length).arg(jpeg.size())));
+}
+
+namespace {
+// The peak of the process's address space, in kB.
+qint64 peakAddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+} // namespace
+
+void PictureTest::boundsMemoryOfHugePictures()
+{
+    // A few hundred bytes that declare a 64671 × 16384 progressive picture, whose scans would
+    // need gigabytes of coefficients: the decoder refuses it without ever asking for them.
+    QByteArray bomb = readFile(QFINDTESTDATA("data/progressive.jpg"));
+    const qsizetype frame = bomb.indexOf(QByteArray("\xFF\xC2", 2));
+    QVERIFY(frame > 0);
+    bomb.replace(frame + 5, 4, QByteArray("\x40\x00\xFC\x9F", 4)); // height, width
+
+    const WarningLog log;
+    const qint64 before = peakAddressSpace();
+    QVERIFY(before > 0);
+    QVERIFY(decodeJpeg(bomb, QSize(352, 112)).isNull());
+    const qint64 grown = peakAddressSpace() - before;
+    QVERIFY2(grown < 512 * 1024, qPrintable(QStringLiteral("address space grew by %1 kB").arg(grown)));
+    QVERIFY(log.reportedJpegProblem());
 }
 
 void PictureTest::survivesFlippedBytes()

@@ -107,8 +107,12 @@ void RuntimeErrorTest::reportEndsTheProgram_data()
         << QStringList{"read"} << "未载入欲访问窗口组件所在的窗口" << 0;
     QTest::newRow("property write on a window not loaded")
         << QStringList{"write"} << "未载入欲访问窗口组件所在的窗口" << 0;
+#ifndef __SANITIZE_ADDRESS__
+    // The child limits its address space to make the allocation fail; AddressSanitizer's
+    // shadow memory alone exceeds any such limit, and it ends the process instead of throwing.
     QTest::newRow("memory for a joined text") << QStringList{"allocation"}
                                               << "分配 134217728 字节内存失败!" << 0;
+#endif
 }
 
 void RuntimeErrorTest::reportEndsTheProgram()

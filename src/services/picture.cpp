@@ -120,6 +120,10 @@ bool decodeInto(jpeg_decompress_struct& cinfo, ErrorManager& errors, Source& sou
             break;
     }
 
+    // A few hundred bytes can declare a picture of 65535 × 65535 whose progressive scans need
+    // gigabytes of coefficients; past this budget libjpeg fails with an error instead. It is
+    // several times what the largest picture we expect needs.
+    cinfo.mem->max_memory_to_use = 256L * 1024 * 1024;
     jpeg_start_decompress(&cinfo);
     image = QImage(int(cinfo.output_width), int(cinfo.output_height), format);
     if (image.isNull()) // too large to hold
