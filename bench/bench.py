@@ -79,37 +79,43 @@ def median(values):
 
 
 def measure_start_up(build, runs):
-    print(f"Start-up and idle memory, {runs} runs each, alternating", flush=True)
-    programs = {"program": build / "hygiene-inspection", "bare": build / "bench" / "bare_window"}
+    print(f"Start-up and idle memory, {runs} runs each, in turn", flush=True)
+    programs = {
+        "program": build / "hygiene-inspection",
+        "bare": build / "bench" / "bare_window",
+        "text": build / "bench" / "text_window",
+    }
     times = {name: [] for name in programs}
     memory = {name: [] for name in programs}
-    start_up(build, programs["program"])  # fills the page cache for both
-    start_up(build, programs["bare"])
+    for program in programs.values():  # fills the page cache for all
+        start_up(build, program)
     for run in range(runs):
-        order = list(programs) if run % 2 == 0 else list(reversed(programs))
-        for name in order:
+        names = list(programs)
+        for name in names[run % 3:] + names[:run % 3]:
             ms, fields = start_up(build, programs[name])
             times[name].append(ms)
             memory[name].append(fields)
     latency = subprocess.run([build / "bench" / "map_watch", "--latency", "20"],
                              capture_output=True, text=True, check=True).stdout.split()
-    program, bare = median(times["program"]), median(times["bare"])
+    program, bare, text = (median(times[name]) for name in programs)
     report("start-up to main window viewable (ms)", f"{program:.1f}", f"{bare:.1f}",
            f"ratio {program / bare:.2f} (goal <= 1.10)")
+    report("  text_window (ms)", f"{text:.1f}", "", f"program / text_window {program / text:.2f}")
     report("map notice resolution (ms)", f"{median(int(n) for n in latency) / 1e6:.3f}")
     for field in ("VmRSS", "RssAnon", "RssFile"):
-        program = median(m[field] for m in memory["program"]) / 1024
-        bare = median(m[field] for m in memory["bare"]) / 1024
+        program, bare, text = (median(m[field] for m in memory[name]) / 1024 for name in programs)
         goal = f"ratio {program / bare:.2f} (goal <= 1.2)" if field == "VmRSS" else ""
         report(f"{field} 2 s after mapping (MiB)", f"{program:.1f}", f"{bare:.1f}", goal)
+        report(f"  text_window {field} (MiB)", f"{text:.1f}", "", f"program / text_window {program / text:.2f}")
 
 
 def measure_idle_cpu(build, seconds):
     print(f"Idle CPU over {seconds} s, program and bare window side by side", flush=True)
-    processes = {
-        "program": subprocess.Popen([build / "hygiene-inspection"], env=ENV, stderr=subprocess.DEVNULL),
-        "bare": subprocess.Popen([build / "bench" / "bare_window"], env=ENV, stderr=subprocess.DEVNULL),
-    }
+    # The program starts second, so that it is the active window, as it is for its user: the
+    # caret then blinks in the box that has the keyboard.
+    processes = {"bare": subprocess.Popen([build / "bench" / "bare_window"], env=ENV, stderr=subprocess.DEVNULL)}
+    time.sleep(1)
+    processes["program"] = subprocess.Popen([build / "hygiene-inspection"], env=ENV, stderr=subprocess.DEVNULL)
     time.sleep(3)
     before = {name: cpu_ns(p.pid) for name, p in processes.items()}
     started = time.monotonic_ns()
