@@ -229,8 +229,12 @@ def measure_windows(build, runs, cycles):
                f"{median(exposed[window]):.1f} / {median(painted[window]):.1f}", "", goal)
     first = min(rss)
     print("  RSS by cycle (MiB): " + ", ".join(f"{c}: {kib / 1024:.2f}" for c, kib in sorted(rss.items())))
-    report(f"RSS growth, cycle {first} to {max(rss)} (MiB)", f"{(rss[max(rss)] - rss[first]) / 1024:.2f}",
+    last = max(rss)
+    report(f"RSS growth, cycle {first} to {last} (MiB)", f"{(rss[last] - rss[first]) / 1024:.2f}",
            "", "goal <= 1")
+    if 100 in rss and last > 100:
+        # A leak grows with every cycle; heap and cache high-water marks grow in steps early on.
+        report(f"  of which cycle 100 to {last} (MiB)", f"{(rss[last] - rss[100]) / 1024:.2f}")
 
 
 def main():
