@@ -2,9 +2,11 @@
 #include "support.h"
 
 #include "frame/looks.h"
+#include "services/picture.h"
 #include "windows/windows.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -343,6 +345,16 @@ void ChecklistTest::picture()
     QWidget* picture = control(ChecklistWindow, "图片框1");
     const QImage shot = picture->grab().toImage();
     QCOMPARE(shot.size() / shot.devicePixelRatio(), QSize(352, 112));
+    // The run's scale (test_checklist_2x runs this at QT_SCALE_FACTOR=2) is the one drawn at.
+    QCOMPARE(shot.devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    // Sharp at any scale: decoded for the box's device pixels and drawn one to one, so what
+    // shows is exactly the picture decoded at that size, not a smaller one stretched.
+    QFile jpeg(QStringLiteral(":/assets/picture.jpg"));
+    QVERIFY(jpeg.open(QIODevice::ReadOnly));
+    const QImage sharp = decodeJpeg(jpeg.readAll(), shot.size());
+    QCOMPARE(sharp.size(), shot.size());
+    QVERIFY(shot.convertToFormat(QImage::Format_RGB32) ==
+            sharp.convertToFormat(QImage::Format_RGB32));
     // Stretched over the whole box: no stripe of the window face shows at any edge.
     const QColor face = checklist()->palette().color(QPalette::Window);
     for (QPoint at :

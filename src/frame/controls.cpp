@@ -32,6 +32,12 @@ RadioBox::RadioBox(const QString& caption, int order, QWidget* parent)
     : QRadioButton(caption, parent), m_order(order)
 {
     setAutoExclusive(false);
+    // With a screen reader on, Qt has made an interface for this button already while its
+    // QRadioButton part was being built, when it was no RadioBox yet; dropping that one lets
+    // the next query make ours.
+    QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+    if (early && !dynamic_cast<AccessibleRadioBox*>(early))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
 }
 
 QList<RadioBox*> RadioBox::setInKeyboardOrder() const
@@ -74,6 +80,44 @@ void RadioBox::keyPressEvent(QKeyEvent* event)
     RadioBox* next = set[(set.indexOf(this) + step + count) % count];
     next->setFocus(Qt::OtherFocusReason);
     next->click();
+}
+
+AccessibleRadioBox::AccessibleRadioBox(RadioBox* box)
+    : QAccessibleWidget(box, QAccessible::RadioButton)
+{
+}
+
+QString AccessibleRadioBox::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return box()->text();
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State AccessibleRadioBox::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = box()->isChecked();
+    return state;
+}
+
+QStringList AccessibleRadioBox::actionNames() const
+{
+    QStringList names = QAccessibleWidget::actionNames();
+    if (widget()->isEnabled())
+        names.prepend(pressAction());
+    return names;
+}
+
+void AccessibleRadioBox::doAction(const QString& action)
+{
+    // Clicked later, as Qt's own buttons are, so that the screen reader's call returns even
+    // when the click opens a window that waits.
+    if (action == pressAction())
+        box()->animateClick();
+    else
+        QAccessibleWidget::doAction(action);
 }
 
 EditLine::EditLine(bool framed, QWidget* parent) : QLineEdit(parent), m_framed(framed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,21 @@ private:
     QList<RadioBox*> setInKeyboardOrder() const;
 
     int m_order;
+};
+
+// What screen readers get for a radio box. Qt's own interface takes a checkable button
+// without exclusivity for a check box, and its "Toggle" action unchecks a checked one and
+// leaves the rest of its set alone; this one is a radio button whose "Press" is a click.
+class AccessibleRadioBox : public QAccessibleWidget {
+public:
+    explicit AccessibleRadioBox(RadioBox* box);
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+
+private:
+    RadioBox* box() const { return static_cast<RadioBox*>(widget()); }
 };
 
 // A single-line edit box; `framed` adds a raised edge outside the sunken one.

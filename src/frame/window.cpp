@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "frame/looks.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -32,6 +33,17 @@ QString fromUtf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+// Qt's own interface makes a plain top-level widget a filler, which screen readers do not
+// announce as a window; ours is a frame named by its caption.
+QAccessibleInterface* accessibleFor(const QString&, QObject* object)
+{
+    if (auto* window = dynamic_cast<FrameWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    if (auto* radio = dynamic_cast<RadioBox*>(object))
+        return new AccessibleRadioBox(radio);
+    return nullptr;
+}
 } // namespace
 
 FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition)
@@ -40,6 +52,10 @@ FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& defi
                            (definition.minimiseButton ? Qt::WindowMinimizeButtonHint : Qt::Widget)),
       m_frame(frame), m_id(id), m_definition(definition)
 {
+    [[maybe_unused]] static const bool accessible = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
     setWindowTitle(fromUtf8(definition.caption));
     setFixedSize(definition.outerWidth - 2 * border,
                  definition.outerHeight - titleBar - 2 * border);

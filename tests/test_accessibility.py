@@ -1,0 +1,318 @@
+"""Reads and drives the running program through AT-SPI, the way a screen reader does.
+
+    run_x11.sh dbus-run-session -- /usr/bin/python3 test_accessibility.py BINARY
+
+Needs a display with a window manager (run_x11.sh gives one) and a private session bus
+(dbus-run-session), on which the AT-SPI bus launcher is started on demand. Debian's own
+interpreter is needed for pyatspi. The contact button and the restart button are never
+pressed, and the program gets no system bus and only the fake desktop opener.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import Gio, GLib
+
+TIMEOUT = 10.0
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+MAIN = "体育卫生检查系统"
+CHECKLIST = "卫生检查统计系统"  # the deductions window has the same caption
+ITEM = "室内、室外走廊地面清洁无杂物、无积水、无卫生死角。卫生工具摆放整齐，垃圾及时清理"
+MISCONDUCT = "乱扔、乱倒杂物、垃圾"
+
+# What the main window shows a screen reader at its opening: role, name, and the text of
+# an edit box (None where the control has no text of its own).
+MAIN_CONTROLS = [
+    ("push button", "计算", None),
+    ("push button", "联系作者", None),
+    ("push button", "进入填写各个项目", None),
+    ("push button", "分数扣除", None),
+    ("push button", "进入分数排序", None),
+    ("label", "得分：", None),
+    ("text", "广告", "广告区域：广告位0元，可以有下载网址。广告长度无限"),
+    ("text", "得分", ""),
+]
+CLOCK = re.compile(r"\d{4}年\d{1,2}月\d{1,2}日\d{1,2}时\d{1,2}分\d{1,2}秒")
+
+# Answers to ITEM in turn, each by AT-SPI's action or by a real click; after each, it alone
+# of the item's three answers is checked. The last one, 达成, earns the item's 2 points.
+ANSWERS = [("一半", "action"), ("未达成", "click"), ("达成", "action")]
+
+
+class Failure(Exception):
+    pass
+
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print(f"FAIL: {message}", file=sys.stderr)
+    return condition
+
+
+def wait_for(what, probe, program):
+    """probe()'s first true value, polled until TIMEOUT."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if program.poll() is not None:
+            raise Failure(f"the program ended (exit code {program.returncode}) "
+                          f"while waiting for {what}")
+        try:
+            found = probe()
+        except (GLib.Error, LookupError):  # an object that went while it was read
+            found = None
+        if found:
+            return found
+        time.sleep(0.05)
+    raise Failure(f"{what} did not come within {TIMEOUT:.0f} s")
+
+
+def has(accessible, state):
+    return accessible.getState().contains(state)
+
+
+def gone(accessible):
+    try:
+        return not has(accessible, pyatspi.STATE_SHOWING) or has(accessible, pyatspi.STATE_DEFUNCT)
+    except GLib.Error:
+        return True
+
+
+def find(root, role, name):
+    return pyatspi.findDescendant(
+        root, lambda a: a is not None and a.getRoleName() == role and a.name == name and
+        has(a, pyatspi.STATE_SHOWING))
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def action_names(accessible):
+    action = accessible.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(accessible):
+    """Qt names the action "Press"; GTK and others "press" or "click"."""
+    names = [n.lower() for n in action_names(accessible)]
+    for name in ("press", "click"):
+        if name in names:
+            accessible.queryAction().doAction(names.index(name))
+            return
+    raise Failure(f"{accessible.getRoleName()} 「{accessible.name}」 offers no press action, "
+                  f"only {action_names(accessible)}")
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True)
+
+
+def click(accessible):
+    # On the circle of a radio button, which sits at the left, vertically centred.
+    x, y, _, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", x + 7, y + height // 2, "click", "1")
+
+
+def start_accessibility_bus():
+    """Starts the AT-SPI bus launcher through the session bus, as an assistive tool does;
+    Qt connects to it only once it runs."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    try:
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                    "GetAddress", None, GLib.VariantType("(s)"),
+                                    Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), None)
+    except GLib.Error as error:
+        raise Failure(f"the AT-SPI bus launcher did not start: {error.message}")
+    if not address.unpack()[0]:
+        raise Failure("the AT-SPI bus launcher gave no address")
+
+
+def start_program(binary, runtime_dir):
+    env = dict(os.environ,
+               QT_QPA_PLATFORM="xcb",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               # The program must reach neither the real system bus nor a real browser.
+               DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/no-system-bus-in-tests",
+               PATH=os.path.join(HERE, "fakebin") + os.pathsep + os.environ["PATH"],
+               XDG_RUNTIME_DIR=runtime_dir,
+               LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    for name in ("BROWSER", "DEFAULT_BROWSER"):
+        env.pop(name, None)
+    return subprocess.Popen([binary], env=env, stdin=subprocess.DEVNULL)
+
+
+def application(program):
+    def probe():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == program.pid and app.childCount:
+                return app
+        return None
+    return wait_for("the program on the AT-SPI bus", probe, program)
+
+
+def window(app, program, role, name, exclude=()):
+    def probe():
+        for child in app:
+            if (child is not None and child.getRoleName() == role and child.name == name and
+                    has(child, pyatspi.STATE_SHOWING) and child not in exclude):
+                return child
+        return None
+    return wait_for(f"{role} 「{name}」", probe, program)
+
+
+def control(program, root, role, name):
+    return wait_for(f"{role} 「{name}」 in 「{root.name}」", lambda: find(root, role, name),
+                    program)
+
+
+def read_message(app, program, expected):
+    """What a screen reader says of a message box: its labels. Then its button is pressed."""
+    box = window(app, program, "alert", "信息：")
+    said = [a.name for a in pyatspi.findAllDescendants(
+        box, lambda a: a.getRoleName() == "label" and a.name and has(a, pyatspi.STATE_SHOWING))]
+    check(said == [expected], f"the message box reads {said}, not [{expected!r}]")
+    buttons = pyatspi.findAllDescendants(box, lambda a: a.getRoleName() == "push button")
+    if len(buttons) != 1:
+        raise Failure(f"the message box has {len(buttons)} buttons, not one")
+    press(buttons[0])
+    wait_for("the message box to close", lambda: gone(box), program)
+
+
+def close(program, frame):
+    """Esc in the window once it has the keyboard, until the window or the program is gone.
+    When a window closes, the window manager may move the keyboard once more after Qt has
+    reported the next one active, and an Esc sent in between is lost: so it is sent again,
+    but only while the window is still there and active."""
+    name = frame.name
+    for _ in range(3):
+        wait_for(f"「{name}」 to be active", lambda: has(frame, pyatspi.STATE_ACTIVE), program)
+        xdotool("key", "Escape")
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            if program.poll() is not None or gone(frame):
+                return
+            time.sleep(0.05)
+    raise Failure(f"Esc did not close 「{name}」")
+
+
+def main_window_checks(app, program):
+    main = window(app, program, "frame", MAIN)
+    for role, name, text in MAIN_CONTROLS:
+        found = find(main, role, name)
+        if not check(found is not None, f"the main window has no {role} 「{name}」"):
+            continue
+        if role == "push button":
+            check("press" in [n.lower() for n in action_names(found)],
+                  f"button 「{name}」 offers no press action: {action_names(found)}")
+        if text is not None:
+            check(text_of(found) == text,
+                  f"edit box 「{name}」 reads {text_of(found)!r}, not {text!r}")
+    score = find(main, "text", "得分")
+    check(score is None or has(score, pyatspi.STATE_READ_ONLY), "the score box is not read-only")
+
+    # The clock label: its name is the time it shows, and follows it as it runs.
+    clock = wait_for("the clock label", lambda: pyatspi.findDescendant(
+        main, lambda a: a.getRoleName() == "label" and
+        (a.name == "正在加载时间..............." or CLOCK.fullmatch(a.name))), program)
+    first = wait_for("the clock to show the time",
+                     lambda: CLOCK.fullmatch(clock.name) and clock.name, program)
+    wait_for("the clock to move on",
+             lambda: CLOCK.fullmatch(clock.name) and clock.name != first, program)
+    return main
+
+
+def answer_checks(app, program, checklist):
+    # The item's label is there to read, and each answer's name says what it answers.
+    check(find(checklist, "label", ITEM) is not None, f"the checklist has no label 「{ITEM}」")
+    radios = {answer: control(program, checklist, "radio button", f"{answer}：{ITEM}")
+              for answer in ("达成", "未达成", "一半")}
+    for answer, radio in radios.items():
+        check(not has(radio, pyatspi.STATE_CHECKED), f"「{answer}」 is checked at the opening")
+    for answer, how in ANSWERS:
+        if how == "action":
+            press(radios[answer])
+        else:
+            click(radios[answer])
+        wait_for(f"「{answer}」 checked by {how}",
+                 lambda: has(radios[answer], pyatspi.STATE_CHECKED), program)
+        checked = [a for a, radio in radios.items() if has(radio, pyatspi.STATE_CHECKED)]
+        check(checked == [answer],
+              f"after 「{answer}」 by {how}, the checked answers are {checked}")
+
+
+def drive(binary):
+    start_accessibility_bus()
+    with tempfile.TemporaryDirectory() as runtime_dir:
+        program = start_program(binary, runtime_dir)
+        try:
+            drive_program(program)
+            program.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after its main window closed")
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+    check(program.returncode == 0, f"the program ended with exit code {program.returncode}")
+
+
+def drive_program(program):
+    app = application(program)
+    main = main_window_checks(app, program)
+    score = control(program, main, "text", "得分")
+
+    # 计算, pressed as a screen reader presses it, opens the checklist.
+    press(control(program, main, "push button", "计算"))
+    checklist = window(app, program, "frame", CHECKLIST)
+    answer_checks(app, program, checklist)
+
+    press(control(program, checklist, "push button", "提交"))
+    read_message(app, program, "提交成功，请填写分数扣除  ")
+
+    # The deductions: one misconduct costs 1 point, and the window must be submitted.
+    deductions = window(app, program, "frame", CHECKLIST, exclude=(checklist,))
+    misconduct = control(program, deductions, "radio button", f"是：{MISCONDUCT}")
+    press(misconduct)
+    wait_for("the misconduct answered 是", lambda: has(misconduct, pyatspi.STATE_CHECKED), program)
+    submit = control(program, deductions, "push button", "提交")
+    press(submit)
+    wait_for("the deductions submitted", lambda: not has(submit, pyatspi.STATE_ENABLED), program)
+    close(program, deductions)
+    close(program, checklist)
+
+    # 2 points less 1: the score box and both score messages say so.
+    read_message(app, program, "本班得分：1         请记录")
+    check(text_of(score) == "1", f"the score box reads {text_of(score)!r} during the score")
+    read_message(app, program, "本班得分：1         请迅速记录到纸张上！")
+    wait_for("the score box back at 0", lambda: text_of(score) == "0", program)
+    close(program, main)  # which ends the program
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: test_accessibility.py BINARY", file=sys.stderr)
+        return 2
+    try:
+        drive(sys.argv[1])
+    except (Failure, subprocess.CalledProcessError) as failure:
+        failures.append(str(failure))
+        print(f"FAIL: {failure}", file=sys.stderr)
+    if failures:
+        print(f"test_accessibility: {len(failures)} failure(s)", file=sys.stderr)
+        return 1
+    print("test_accessibility: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
