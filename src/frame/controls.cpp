@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 LabelControl::LabelControl(const QString& caption, bool transparent, QWidget* parent)
     : QLabel(caption, parent)
@@ -122,6 +123,9 @@ void AccessibleRadioBox::doAction(const QString& action)
 
 EditLine::EditLine(bool framed, QWidget* parent) : QLineEdit(parent), m_framed(framed)
 {
+    // Qt cuts a line edit's text at 32767 characters unless told otherwise; these boxes keep
+    // whatever is typed or pasted.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void EditLine::paintEvent(QPaintEvent* event)
@@ -170,8 +174,13 @@ void WholeNumberEdit::inputMethodEvent(QInputMethodEvent* event)
 
 QString clampedWholeNumber(const QString& text)
 {
+    // White space as the C library reads a number: the ASCII blank and \t to \r, not
+    // Unicode's other spaces.
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+    };
     int at = 0;
-    while (at < text.size() && text.at(at).isSpace())
+    while (at < text.size() && isBlank(text.at(at)))
         ++at;
     bool negative = false;
     if (at < text.size() && (text.at(at) == QLatin1Char('-') || text.at(at) == QLatin1Char('+')))

@@ -136,7 +136,9 @@ QWidget* FrameWindow::build(const ControlDefinition& control, int order, QWidget
             edit->setReadOnly(start.readOnly);
             edit->setTabChangesFocus(true);
             edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            // Qt's word-boundary wrapping rescans an unbreakable run for every line it fills:
+            // a pasted megabyte of digits froze the window for most of a minute per key.
+            edit->setWordWrapMode(QTextOption::WrapAnywhere);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             widget = edit;
