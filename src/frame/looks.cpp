@@ -30,7 +30,11 @@ void applyProgramLooks()
                       QStringLiteral("AR PL UMing CN"), QStringLiteral("sans-serif")});
     font.setPixelSize(guiFontPixels);
     QApplication::setFont(font);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    // The larger drawings let a scaled screen's title bars and docks show the icon sharp.
+    QIcon icon(QStringLiteral(":/assets/icon.png"));
+    icon.addFile(QStringLiteral(":/assets/icons/hicolor-128.png"));
+    icon.addFile(QStringLiteral(":/assets/icons/hicolor-256.png"));
+    QApplication::setWindowIcon(icon);
 }
 
 QCursor pointerCursor(Pointer pointer)
