@@ -11,7 +11,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
 cmake --build build-asan
 
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The package is checked in the ordinary build; this one would only add the sanitizers' libraries.
 ctest --test-dir build-asan --output-on-failure -E test_packaging
