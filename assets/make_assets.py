@@ -92,24 +92,27 @@ def draw_icon():
 ARROW = [(0, 0), (0, 17), (4, 13), (7, 20), (10, 19), (7, 12), (12, 12)]
 
 
-def draw_pointer():
-    tip_x, tip_y = POINTER_HOT_SPOT
-    outline = [(tip_x + x, tip_y + y) for x, y in ARROW]
+def draw_pointer(scale=1):
+    """The pointer at 32 x 32, or at `scale` times that for scaled screens."""
+    side = 32 * scale
+    tip_x, tip_y = (c * scale for c in POINTER_HOT_SPOT)
+    outline = [(tip_x + x * scale, tip_y + y * scale) for x, y in ARROW]
 
     # Drawn pixel for pixel without smoothing, so the tip lands on exactly one pixel.
-    arrow = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
-    ImageDraw.Draw(arrow).polygon(outline, fill=(40, 235, 255, 255), outline=(0, 110, 150, 255))
+    arrow = Image.new("RGBA", (side, side), (0, 0, 0, 0))
+    ImageDraw.Draw(arrow).polygon(outline, fill=(40, 235, 255, 255), outline=(0, 110, 150, 255),
+                                  width=scale)
     shape = arrow.getchannel("A")
 
-    glow = shape.filter(ImageFilter.MaxFilter(3)).filter(ImageFilter.GaussianBlur(2))
-    pointer = Image.new("RGBA", (32, 32), (150, 215, 255, 0))
+    glow = shape.filter(ImageFilter.MaxFilter(1 + 2 * scale)).filter(ImageFilter.GaussianBlur(2 * scale))
+    pointer = Image.new("RGBA", (side, side), (150, 215, 255, 0))
     pointer.putalpha(glow.point(lambda a: min(170, a * 2)))
     pointer.alpha_composite(arrow)
 
     # The hot spot is the arrow's top-left-most pixel: nothing solid lies above or left of it.
-    assert pointer.getpixel(POINTER_HOT_SPOT)[3] == 255
-    for y in range(32):
-        for x in range(32):
+    assert pointer.getpixel((tip_x, tip_y))[3] == 255
+    for y in range(side):
+        for x in range(side):
             if shape.getpixel((x, y)):
                 assert x >= tip_x and y >= tip_y
     return pointer
@@ -374,6 +377,7 @@ def main():
         icon.resize((size, size), Image.LANCZOS).save(ASSETS / "icons" / f"hicolor-{size}.png",
                                                       optimize=True)
     draw_pointer().save(ASSETS / "pointer.png", optimize=True)
+    draw_pointer(2).save(ASSETS / "pointer@2x.png", optimize=True)
     # Twice the 352 x 112 box it is shown in, for 2x screens.
     draw_picture((704, 224)).save(ASSETS / "picture.jpg", quality=85, optimize=True)
     write_test_pictures()

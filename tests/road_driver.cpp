@@ -148,8 +148,12 @@ QCursor pointerAt(QWidget* window, QPoint at)
 
 bool isCustomPointer(const QCursor& cursor)
 {
-    return cursor.shape() == Qt::BitmapCursor && cursor.hotSpot() == QPoint(9, 8) &&
-           cursor.pixmap().size() == QSize(32, 32);
+    // 32 × 32 with the hot spot at 9, 8, in the screen's own pixels on a scaled screen.
+    const qreal ratio = qApp->devicePixelRatio();
+    const int side = qRound(32 * ratio);
+    return cursor.shape() == Qt::BitmapCursor &&
+           cursor.hotSpot() == QPoint(qRound(9 * ratio), qRound(8 * ratio)) &&
+           cursor.pixmap().size() == QSize(side, side);
 }
 
 QStringList focusWalk(QWidget* window, int presses, bool backwards)

@@ -125,6 +125,7 @@ private slots:
     void decodesShippedPicture();
     void shipsImages_data();
     void shipsImages();
+    void pointerTipIsOnHotSpot_data();
     void pointerTipIsOnHotSpot();
 };
 
@@ -378,6 +379,8 @@ void PictureTest::shipsImages_data()
 
     QTest::newRow("icon") << ":/assets/icon.png" << QSize(48, 48) << false;
     QTest::newRow("pointer") << ":/assets/pointer.png" << QSize(32, 32) << true;
+    QTest::newRow("pointer for scaled screens") << ":/assets/pointer@2x.png" << QSize(64, 64)
+                                                << true;
 }
 
 void PictureTest::shipsImages()
@@ -391,11 +394,21 @@ void PictureTest::shipsImages()
     QCOMPARE(image.hasAlphaChannel(), alpha);
 }
 
+void PictureTest::pointerTipIsOnHotSpot_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("32 pixels") << ":/assets/pointer.png" << QPoint(9, 8);
+    QTest::newRow("64 pixels") << ":/assets/pointer@2x.png" << QPoint(18, 16);
+}
+
 void PictureTest::pointerTipIsOnHotSpot()
 {
-    const QImage pointer = QImage(":/assets/pointer.png").convertToFormat(QImage::Format_ARGB32);
+    QFETCH(QString, path);
+    QFETCH(QPoint, hotSpot);
+
+    const QImage pointer = QImage(path).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!pointer.isNull());
-    const QPoint hotSpot(9, 8);
     QCOMPARE(qAlpha(pointer.pixel(hotSpot)), 255);
     // Only the glow, never the arrow itself, lies above or left of the tip.
     for (int y = 0; y < pointer.height(); ++y)

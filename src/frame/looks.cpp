@@ -41,7 +41,19 @@ QCursor pointerCursor(Pointer pointer)
 {
     if (pointer == Pointer::System)
         return Qt::ArrowCursor;
-    static const QCursor custom(QPixmap(QStringLiteral(":/assets/pointer.png")), 9, 8);
+    static const QCursor custom = [] {
+        const qreal ratio = qApp->devicePixelRatio();
+        if (ratio <= 1)
+            return QCursor(QPixmap(QStringLiteral(":/assets/pointer.png")), 9, 8);
+        // X11 shows a cursor at its pixmap's own pixels whatever the scale: a scaled screen
+        // gets the large drawing brought to the screen's size, hot spot and all, so that the
+        // pointer keeps its size beside the controls and stays sharp.
+        const int side = qRound(32 * ratio);
+        const QPixmap large =
+            QPixmap(QStringLiteral(":/assets/pointer@2x.png"))
+                .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return QCursor(large, qRound(9 * ratio), qRound(8 * ratio));
+    }();
     return custom;
 }
 
