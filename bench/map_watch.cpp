@@ -55,8 +55,8 @@ std::string textProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pr
 
 bool viewable(xcb_connection_t* c, xcb_window_t window)
 {
-    auto reply = owned(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    auto reply =
+        owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 

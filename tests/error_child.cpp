@@ -72,7 +72,11 @@ const WindowDefinition mainWindow{
     .outerWidth = 240,
     .outerHeight = 120,
     .controls = {
-        {Kind::Button, "按钮1", nullptr, {10, 10, 80, 24}, {.text = "出错"},
+        {Kind::Button,
+         "按钮1",
+         nullptr,
+         {10, 10, 80, 24},
+         {.text = "出错"},
          {{event::clicked, setOff}}},
         {Kind::Label, "标签1", nullptr, {10, 40, 80, 16}, {.text = "标签"}},
     }};

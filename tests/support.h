@@ -20,13 +20,13 @@ void when(std::function<bool()> ready, std::function<void()> step);
 // fails at once and shows why, rather than hanging.
 void endOnRuntimeErrorReports();
 
-#define INSPECTION_TEST_MAIN(TestObject)                                                   \
-    int main(int argc, char** argv)                                                        \
-    {                                                                                      \
-        keepTestsOffTheRealSystem();                                                       \
-        QApplication app(argc, argv);                                                      \
-        endOnRuntimeErrorReports();                                                        \
-        TestObject test;                                                                   \
-        QTEST_SET_MAIN_SOURCE_PATH                                                         \
-        return QTest::qExec(&test, argc, argv);                                            \
+#define INSPECTION_TEST_MAIN(TestObject)                                                           \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        keepTestsOffTheRealSystem();                                                               \
+        QApplication app(argc, argv);                                                              \
+        endOnRuntimeErrorReports();                                                                \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

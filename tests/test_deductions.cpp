@@ -579,14 +579,10 @@ void DeductionsTest::deductionBox_data()
                                            << " -5x"
                                            << "-5" << -5.0;
     // Only the C library's blanks lead a number; other spaces end the read before the digits.
-    QTest::newRow("pasted ideographic space") << ""
-                                              << QStringLiteral("\u30005")
-                                              << QStringLiteral("\u30005")
-                                              << "" << 0.0;
-    QTest::newRow("pasted next-line character") << ""
-                                                << QStringLiteral("\u00853")
-                                                << QStringLiteral("\u00853")
-                                                << "" << 0.0;
+    QTest::newRow("pasted ideographic space")
+        << "" << QStringLiteral("\u30005") << QStringLiteral("\u30005") << "" << 0.0;
+    QTest::newRow("pasted next-line character")
+        << "" << QStringLiteral("\u00853") << QStringLiteral("\u00853") << "" << 0.0;
     QTest::newRow("pasted tab and line feed") << ""
                                               << "\t\n8"
                                               << "\t\n8"

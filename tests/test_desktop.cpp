@@ -55,15 +55,27 @@ const WindowDefinition servicesWindow{
     .outerWidth = 420,
     .outerHeight = 300,
     .controls = {
-        {Kind::EditBox, "编辑框1", nullptr, {10, 10, 120, 20}, {.text = "起始"},
+        {Kind::EditBox,
+         "编辑框1",
+         nullptr,
+         {10, 10, 120, 20},
+         {.text = "起始"},
          {{event::textChanged, countTextChange}}},
-        {Kind::EditBox, "编辑框2", nullptr, {10, 40, 160, 60}, {.text = "多行", .multiLine = true},
+        {Kind::EditBox,
+         "编辑框2",
+         nullptr,
+         {10, 40, 160, 60},
+         {.text = "多行", .multiLine = true},
          {{event::textChanged, countTextChange}}},
         {Kind::RadioBox, "单选框1", nullptr, {10, 110, 90, 16}, {.text = "单选一"}},
         {Kind::RadioBox, "单选框2", nullptr, {10, 130, 90, 16}, {.text = "单选二"}},
         {Kind::Button, "按钮1", nullptr, {200, 10, 80, 24}, {.text = "禁止", .disabled = true}},
         {Kind::Button, "按钮2", nullptr, {200, 40, 80, 24}, {.text = "隐藏", .visible = false}},
-        {Kind::Button, "按钮3", nullptr, {200, 70, 80, 24}, {.text = "消息"},
+        {Kind::Button,
+         "按钮3",
+         nullptr,
+         {200, 70, 80, 24},
+         {.text = "消息"},
          {{event::clicked, showNotice}}},
         {Kind::Label, "标签1", nullptr, {200, 110, 150, 16}, {.text = "时间"}},
         {Kind::Timer, "时钟1", nullptr, {0, 0, 1, 1}, {}, {{event::periodic, countStoppedTick}}},
@@ -182,11 +194,11 @@ void DesktopTest::messageBox_data()
     QTest::newRow("No of Yes/No") << "问" << 4 << yesNo << B::No << none << 6;
     QTest::newRow("Retry of Retry/Cancel") << "问" << 5 << retryCancel << B::Retry << none << 3;
     QTest::newRow("error icon") << "错" << 0x10 << ok << B::Ok << int(QMessageBox::Critical) << 0;
-    QTest::newRow("question icon") << "问" << 0x24 << yesNo << B::Yes
-                                   << int(QMessageBox::Question) << 5;
+    QTest::newRow("question icon")
+        << "问" << 0x24 << yesNo << B::Yes << int(QMessageBox::Question) << 5;
     QTest::newRow("warning icon") << "警" << 0x30 << ok << B::Ok << int(QMessageBox::Warning) << 0;
-    QTest::newRow("information icon") << "信" << 0x41 << okCancel << B::Cancel
-                                      << int(QMessageBox::Information) << 1;
+    QTest::newRow("information icon")
+        << "信" << 0x41 << okCancel << B::Cancel << int(QMessageBox::Information) << 1;
     QTest::newRow("system-modal bit") << "系统" << 0x1000 << ok << B::Ok << none << 0;
 }
 
@@ -232,10 +244,10 @@ void DesktopTest::editTextWritesRaiseOneEventEach_data()
     QTest::addColumn<QString>("read");
 
     QTest::newRow("one write") << QByteArray("编辑框1") << QStringList{"甲"} << "甲";
-    QTest::newRow("the same text twice") << QByteArray("编辑框1") << QStringList{"甲", "甲"}
-                                         << "甲";
-    QTest::newRow("the text it already holds") << QByteArray("编辑框1") << QStringList{"起始"}
-                                               << "起始";
+    QTest::newRow("the same text twice")
+        << QByteArray("编辑框1") << QStringList{"甲", "甲"} << "甲";
+    QTest::newRow("the text it already holds")
+        << QByteArray("编辑框1") << QStringList{"起始"} << "起始";
     QTest::newRow("the empty text") << QByteArray("编辑框1") << QStringList{""} << "";
     QTest::newRow("multi-line, one write")
         << QByteArray("编辑框2") << QStringList{"一\r\n二"} << "一\r\n二";
@@ -296,11 +308,11 @@ void DesktopTest::visibleAndDisableWrites_data()
     QTest::newRow("可视 of another non-zero value shows it too")
         << QByteArray("按钮2") << prop::visible << 5 << true << true << 1;
     QTest::newRow("可视 0 hides") << QByteArray("编辑框1") << prop::visible << 0 << false << true
-                                << 0;
+                                  << 0;
     QTest::newRow("禁止 1 on a disabled button leaves it so")
         << QByteArray("按钮1") << prop::disable << 1 << true << false << 1;
-    QTest::newRow("禁止 0 enables") << QByteArray("按钮1") << prop::disable << 0 << true << true
-                                  << 0;
+    QTest::newRow("禁止 0 enables")
+        << QByteArray("按钮1") << prop::disable << 0 << true << true << 0;
     QTest::newRow("禁止 of another non-zero value disables")
         << QByteArray("按钮3") << prop::disable << -7 << true << false << 1;
 }

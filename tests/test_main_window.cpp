@@ -155,7 +155,8 @@ void MainWindowTest::window()
     // The icon in its own 48 pixels and in drawings large enough for a scaled screen.
     const QList<QSize> sizes = w->windowIcon().availableSizes();
     for (const QSize size : {QSize(48, 48), QSize(128, 128), QSize(256, 256)})
-        QVERIFY2(sizes.contains(size), qPrintable(QStringLiteral("no %1-pixel icon").arg(size.width())));
+        QVERIFY2(sizes.contains(size),
+                 qPrintable(QStringLiteral("no %1-pixel icon").arg(size.width())));
 }
 
 void MainWindowTest::layout_data()

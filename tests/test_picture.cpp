@@ -326,7 +326,8 @@ void PictureTest::boundsMemoryOfHugePictures()
     QVERIFY(before > 0);
     QVERIFY(decodeJpeg(bomb, QSize(352, 112)).isNull());
     const qint64 grown = peakAddressSpace() - before;
-    QVERIFY2(grown < 512 * 1024, qPrintable(QStringLiteral("address space grew by %1 kB").arg(grown)));
+    QVERIFY2(grown < 512 * 1024,
+             qPrintable(QStringLiteral("address space grew by %1 kB").arg(grown)));
     QVERIFY(log.reportedJpegProblem());
 }
 
@@ -379,8 +380,8 @@ void PictureTest::shipsImages_data()
 
     QTest::newRow("icon") << ":/assets/icon.png" << QSize(48, 48) << false;
     QTest::newRow("pointer") << ":/assets/pointer.png" << QSize(32, 32) << true;
-    QTest::newRow("pointer for scaled screens") << ":/assets/pointer@2x.png" << QSize(64, 64)
-                                                << true;
+    QTest::newRow("pointer for scaled screens")
+        << ":/assets/pointer@2x.png" << QSize(64, 64) << true;
 }
 
 void PictureTest::shipsImages()

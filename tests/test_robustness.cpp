@@ -121,12 +121,10 @@ void RobustnessTest::pastesIntoTheMainWindow()
 
     // The window still scores a class: compute, close the checklist at once, read the score.
     Steps steps;
-    steps.whenUp(ChecklistWindow,
-                 [] { pressKey(road::window(ChecklistWindow), Qt::Key_Escape); })
+    steps.whenUp(ChecklistWindow, [] { pressKey(road::window(ChecklistWindow), Qt::Key_Escape); })
         .whenMessage(QStringLiteral("本班得分：0         请记录"))
         .whenMessage(QStringLiteral("本班得分：0         请迅速记录到纸张上！"));
-    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮1")); }),
-             qPrintable(steps.failure()));
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮1")); }), qPrintable(steps.failure()));
     QCOMPARE(textOf(control(MainWindow, "编辑框4")), QStringLiteral("0"));
 }
 
@@ -156,8 +154,7 @@ void RobustnessTest::sortingHostileInput()
         pressKey(road::window(SortWindow), Qt::Key_Escape);
     });
     steps.whenGone(SortWindow);
-    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮4")); }),
-             qPrintable(steps.failure()));
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮4")); }), qPrintable(steps.failure()));
     QCOMPARE(output, expected.join(QStringLiteral("＜")));
     QCOMPARE(held, typed);
 }

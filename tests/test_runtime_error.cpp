@@ -70,7 +70,8 @@ void RuntimeErrorTest::reportText_data()
     QTest::addColumn<QString>("report");
 
     QTest::newRow("neither") << "" << 0 << "运行时出错!\r\n\r\n";
-    QTest::newRow("both") << "abc" << 7 << "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：abc\r\n";
+    QTest::newRow("both") << "abc" << 7
+                          << "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：abc\r\n";
     QTest::newRow("code only") << "" << -1 << "运行时出错!\r\n\r\n错误代码：-1\r\n\r\n";
     QTest::newRow("message only") << "载入启动窗口失败" << 0
                                   << "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n";
@@ -90,8 +91,8 @@ void RuntimeErrorTest::reportEndsTheProgram_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("report with neither code nor message") << QStringList{"report", "0", ""} << ""
-                                                          << 0;
+    QTest::newRow("report with neither code nor message")
+        << QStringList{"report", "0", ""} << "" << 0;
     QTest::newRow("report with both") << QStringList{"report", "7", "abc"} << "abc" << 7;
     QTest::newRow("event of a window not loaded")
         << QStringList{"dispatch-window"} << "未找到引发事件的窗口" << 0;
@@ -110,8 +111,8 @@ void RuntimeErrorTest::reportEndsTheProgram_data()
 #ifndef __SANITIZE_ADDRESS__
     // The child limits its address space to make the allocation fail; AddressSanitizer's
     // shadow memory alone exceeds any such limit, and it ends the process instead of throwing.
-    QTest::newRow("memory for a joined text") << QStringList{"allocation"}
-                                              << "分配 134217728 字节内存失败!" << 0;
+    QTest::newRow("memory for a joined text")
+        << QStringList{"allocation"} << "分配 134217728 字节内存失败!" << 0;
 #endif
 }
 
@@ -141,7 +142,8 @@ void RuntimeErrorTest::programEndsWithZeroWhenItsMainWindowCloses()
     program.start(PROGRAM);
     QVERIFY(program.waitForStarted());
     const QString window =
-        xdotool({"search", "--sync", "--onlyvisible", "--name", "体育卫生检查系统"}).section('\n', 0, 0);
+        xdotool({"search", "--sync", "--onlyvisible", "--name", "体育卫生检查系统"})
+            .section('\n', 0, 0);
     QVERIFY(!window.isEmpty());
     xdotool({"windowactivate", "--sync", window});
     xdotool({"key", "--clearmodifiers", "Escape"});

@@ -9,7 +9,17 @@ class Frame;
 // The program's four windows. At most one copy of each is loaded at a time.
 enum WindowId { MainWindow, ChecklistWindow, DeductionWindow, SortWindow, WindowCount };
 
-enum class Kind { EditBox, Label, Button, RadioBox, GroupBox, PicBox, TransLabel, Timer, HtmlViewer };
+enum class Kind {
+    EditBox,
+    Label,
+    Button,
+    RadioBox,
+    GroupBox,
+    PicBox,
+    TransLabel,
+    Timer,
+    HtmlViewer
+};
 
 // Event numbers as definitions bind them. The same number means different things for
 // different sources, so several names share a value.
@@ -48,18 +58,18 @@ struct Start {
     bool visible = true;
     bool disabled = false;
     bool readOnly = false;
-    bool multiLine = false;  // edit box: several lines, wrapped, with a vertical scroll bar
-    bool framed = false;     // edit box: sunken and raised edges
+    bool multiLine = false;   // edit box: several lines, wrapped, with a vertical scroll bar
+    bool framed = false;      // edit box: sunken and raised edges
     bool wholeNumber = false; // edit box: keeps its text to a signed 32-bit number
-    int songPixels = 0;      // 0: the default GUI font; else 宋体 at that pixel height
+    int songPixels = 0;       // 0: the default GUI font; else 宋体 at that pixel height
     QRgb color = qRgb(0, 0, 0);
     Pointer pointer = Pointer::System;
-    int period = 0;          // timer, in milliseconds
+    int period = 0;           // timer, in milliseconds
     const char* picture = ""; // picture box: the resource holding its JPEG
     // For screen readers, which otherwise get nothing or a bare "达成" for controls without
     // a caption of their own: the label that says what the control answers, or a name.
-    const char* about = "";   // the name of that label
-    const char* spoken = "";  // a name of the control's own
+    const char* about = "";  // the name of that label
+    const char* spoken = ""; // a name of the control's own
 };
 
 struct ControlDefinition {
@@ -82,4 +92,6 @@ struct WindowDefinition {
 };
 
 // For events a definition binds on purpose to nothing.
-inline void doNothing(Frame&) {}
+inline void doNothing(Frame&)
+{
+}

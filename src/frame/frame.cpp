@@ -178,8 +178,8 @@ void Frame::destroyNow(WindowId id)
         if (wait.window == id)
             wait.loop->quit();
     }
-    const bool noneLeft = std::none_of(m_windows.begin(), m_windows.end(),
-                                       [](const auto& w) { return !w.isNull(); });
+    const bool noneLeft =
+        std::none_of(m_windows.begin(), m_windows.end(), [](const auto& w) { return !w.isNull(); });
     if (noneLeft && m_mainLoopStarted)
         QCoreApplication::exit(0);
 }

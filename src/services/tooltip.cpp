@@ -11,8 +11,8 @@
 #include <map>
 
 namespace {
-constexpr int stem = 10;   // height of the balloon's stem
-constexpr int radius = 8;  // of the balloon's corners
+constexpr int stem = 10;  // height of the balloon's stem
+constexpr int radius = 8; // of the balloon's corners
 constexpr int hideAfterMs = 5000;
 
 // The tip window. A balloon has rounded corners and a stem pointing up at its window.
@@ -43,7 +43,8 @@ public:
         QPoint at = centred ? QPoint(frame.center().x() - width() / 2, frame.bottom() + 1)
                             : cursor + QPoint(-width() / 2, 16);
         const QRect screen = window.screen()->geometry();
-        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - width())));
+        at.setX(
+            std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - width())));
         at.setY(std::min(at.y(), screen.bottom() - height()));
         move(at);
         show();
