@@ -10,13 +10,15 @@ packages=(
   # fonts: a CJK face for the GUI font and a Song face standing in for 宋体
   fonts-noto-cjk fonts-arphic-uming fontconfig
   # running the GUI tests on a real X server with a window manager
-  xvfb xauth openbox x11-utils xdotool
+  xvfb xauth openbox xfwm4 x11-utils xdotool
   # the fake logind on a private bus
   dbus dbus-x11 python3-dbusmock
   # reading the windows through the accessibility bus
   at-spi2-core python3-pyatspi
   # the sanitizer build, the fuzzers, the leak check and the benchmark's baselines
   clang libclang-rt-14-dev valgrind libjpeg-turbo-progs
+  # loading the machine while the suite runs (scripts/stress-tests.sh)
+  stress-ng
   # making the assets
   python3 python3-pil
   # checking the installed files and the Debian package
