@@ -140,6 +140,8 @@ private slots:
     void shownBoxStaysAndCounts();
     void deductionBox_data();
     void deductionBox();
+    void deductionBoxWholeCharacters_data();
+    void deductionBoxWholeCharacters();
     void deductionBoxFromInputMethod_data();
     void deductionBoxFromInputMethod();
     void bonusBox_data();
@@ -632,6 +634,47 @@ void DeductionsTest::deductionBox()
     QCOMPARE(m_frame->classScore, 0.5 - deducted);
 }
 
+void DeductionsTest::deductionBoxWholeCharacters_data()
+{
+    // Each character arrives as one key press carrying it as its text, as a keyboard layout
+    // or a compose sequence delivers it; characters outside the BMP are two UTF-16 units.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("emoji between digits") << QStringLiteral("1\U0001F600\u0032") << "12";
+    QTest::newRow("extension B ideograph") << QStringLiteral("1\U00020000\u0032") << "12";
+    QTest::newRow("zero-width space") << QStringLiteral("1\u200B2") << "12";
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202E5") << "5";
+    QTest::newRow("byte order mark") << QStringLiteral("-\uFEFF3") << "-3";
+    QTest::newRow("private use character") << QStringLiteral("4\uE0007") << "47";
+}
+
+void DeductionsTest::deductionBoxWholeCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    m_frame->classScore = 100;
+    QString during, after;
+    Steps steps;
+    QVERIFY2(runDeductions(steps,
+                           [&] {
+                               answer({"单选框11"}, true);
+                               auto* box = control<QLineEdit>(DeductionWindow, "编辑框1");
+                               click(box);
+                               for (const char32_t c : typed.toUcs4())
+                                   QTest::sendKeyEvent(QTest::Click, deductions()->windowHandle(),
+                                                       Qt::Key_unknown, QString::fromUcs4(&c, 1),
+                                                       Qt::NoModifier);
+                               during = box->text();
+                               pressKey(deductions(), Qt::Key_Tab);
+                               after = box->text();
+                               click(part("按钮1"));
+                           }),
+             qPrintable(steps.failure()));
+    QCOMPARE(during, kept);
+    QCOMPARE(after, kept);
+    QCOMPARE(m_frame->classScore, 100 - kept.toDouble());
+}
+
 void DeductionsTest::deductionBoxFromInputMethod_data()
 {
     QTest::addColumn<QString>("committed");
@@ -644,6 +687,7 @@ void DeductionsTest::deductionBoxFromInputMethod_data()
                            << "12";
     QTest::newRow("full-width digits") << "１２"
                                        << "";
+    QTest::newRow("emoji and zero-width space") << QStringLiteral("1\U0001F600\u200B2") << "12";
 }
 
 void DeductionsTest::deductionBoxFromInputMethod()

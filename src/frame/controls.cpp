@@ -142,27 +142,45 @@ WholeNumberEdit::WholeNumberEdit(QWidget* parent) : EditLine(false, parent)
 }
 
 namespace {
-bool isWholeNumberCharacter(QChar c)
+// Typed text keeps its control characters (the editing keys' own texts) and, of everything
+// else, only digits and "-". It is judged by whole characters: an emoji or an ideograph
+// outside the Basic Multilingual Plane comes as two UTF-16 units, and a zero-width space or
+// a bidi control is a format character that would end the number read at focus-out.
+QString wholeNumberCharacters(const QString& typed)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    QString kept;
+    for (const char32_t c : typed.toUcs4()) {
+        const bool digitOrMinus = (c >= U'0' && c <= U'9') || c == U'-';
+        if (digitOrMinus || QChar::category(c) == QChar::Other_Control)
+            kept.append(QChar(c));
+    }
+    return kept;
 }
 } // namespace
 
 void WholeNumberEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (printable && !std::all_of(typed.begin(), typed.end(), isWholeNumberCharacter))
+    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        EditLine::keyPressEvent(event);
         return;
-    EditLine::keyPressEvent(event);
+    }
+    const QString kept = wholeNumberCharacters(typed);
+    if (kept == typed) {
+        EditLine::keyPressEvent(event);
+        return;
+    }
+    if (kept.isEmpty())
+        return;
+    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), kept, event->isAutoRepeat(),
+                       ushort(event->count()));
+    EditLine::keyPressEvent(&filtered);
 }
 
 void WholeNumberEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    // What an input method commits is typed too: only digits and "-" get through.
-    QString committed = event->commitString();
-    committed.removeIf([](QChar c) { return !isWholeNumberCharacter(c); });
+    // What an input method commits is typed too.
+    const QString committed = wholeNumberCharacters(event->commitString());
     if (committed == event->commitString()) {
         EditLine::inputMethodEvent(event);
         return;
