@@ -1,17 +1,21 @@
 #include "frame/looks.h"
 #include "frame/runtime_error.h"
+#include "frame/startup.h"
 #include "services/text.h"
 #include "windows/windows.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 
 int main(int argc, char** argv)
 {
+    prepareProcess();
     QApplication app(argc, argv);
     // Matches the desktop entry, so that docks show the program's own icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hygiene_inspection.Scorer"));
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+    loadToolkitTexts(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     applyProgramLooks();
 
     Frame frame(programWindows);

@@ -1,0 +1,46 @@
+#include "frame/startup.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+
+namespace {
+bool characterTypeIsUtf8()
+{
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    const bool utf8 = locale && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}
+} // namespace
+
+void prepareProcess()
+{
+    // Qt takes text from and to the system as UTF-8, but Xlib encodes a window's WM_NAME by
+    // the locale's character type: with no locale set, as on a minimal system, a service or
+    // an ssh session, the title came out as Latin-1 mojibake. C.UTF-8 is always there.
+    if (!characterTypeIsUtf8()) {
+        const char* all = std::getenv("LC_ALL");
+        setenv(all && *all ? "LC_ALL" : "LC_CTYPE", "C.UTF-8", 1);
+    }
+    // Wayland gives a client no say over where its windows go nor which one is active, and
+    // every window here opens centred and hands the keyboard back when a wait ends: with an
+    // X server at hand (XWayland on a Wayland desktop) the program uses it, unless the user
+    // has chosen a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool loadToolkitTexts(const QString& directory)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), directory) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}

@@ -1,0 +1,148 @@
+#include "support.h"
+
+#include "frame/startup.h"
+#include "services/desktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // xprop decodes a COMPOUND_TEXT name by its own locale.
+    environment.insert("LC_ALL", "C.UTF-8");
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000))
+        tool.kill();
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The buttons and menu entries that Qt writes itself, as a message box and an edit box show
+// them.
+struct ToolkitTexts {
+    QStringList buttons;
+    QStringList menu;
+};
+
+ToolkitTexts shownToolkitTexts()
+{
+    ToolkitTexts texts;
+    when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+         [&texts] {
+             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             for (QAbstractButton* button : box->buttons())
+                 texts.buttons.append(button->text());
+             QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+         });
+    showMessage("收到");
+    QLineEdit edit;
+    edit.setText(QStringLiteral("123"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.menu.append(action->text());
+    }
+    return texts;
+}
+
+// A menu entry's words, without its "(&U)" or "&Undo" mnemonic and the shortcut after a tab.
+QString wordsOf(QString entry)
+{
+    entry = entry.section(QLatin1Char('\t'), 0, 0);
+    entry.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    return entry.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowNamesReadTheSameInAnyLocale_data();
+    void windowNamesReadTheSameInAnyLocale();
+    // These two run in this order: once installed, a catalogue stays for the process.
+    void missingCatalogueLeavesQtsEnglishTexts();
+    void toolkitTextsAreChinese();
+};
+
+void StartupTest::windowNamesReadTheSameInAnyLocale_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::newRow("none set") << QStringList{};
+    QTest::newRow("LANG=C") << QStringList{"LANG=C"};
+    QTest::newRow("LC_ALL=POSIX over a Chinese LANG")
+        << QStringList{"LC_ALL=POSIX", "LANG=zh_CN.UTF-8"};
+    QTest::newRow("LC_CTYPE=C") << QStringList{"LC_CTYPE=C", "LANG=C.UTF-8"};
+    QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"};
+}
+
+void StartupTest::windowNamesReadTheSameInAnyLocale()
+{
+    QFETCH(QStringList, locale);
+    QProcessEnvironment environment;
+    for (const char* kept : {"PATH", "HOME", "DISPLAY", "XAUTHORITY", "DBUS_SYSTEM_BUS_ADDRESS"}) {
+        if (qEnvironmentVariableIsSet(kept))
+            environment.insert(kept, qEnvironmentVariable(kept));
+    }
+    for (const QString& setting : locale)
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(PROGRAM, {});
+    QVERIFY(program.waitForStarted());
+    const QString pid = QString::number(program.processId());
+
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(window = run("xdotool", {"search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0))
+             .isEmpty(),
+        30000);
+    const QString names = run("xprop", {"-id", window, "WM_NAME", "_NET_WM_NAME"});
+    program.terminate();
+    program.waitForFinished(10000);
+
+    // Window managers, pagers and tools that match windows by name read either property.
+    const QRegularExpression name(QStringLiteral(
+        "^(_NET_)?WM_NAME\\((UTF8_STRING|COMPOUND_TEXT)\\) = \"体育卫生检查系统\"$"));
+    const QStringList lines = names.split('\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines)
+        QVERIFY2(name.match(line).hasMatch(), qPrintable(line));
+}
+
+void StartupTest::missingCatalogueLeavesQtsEnglishTexts()
+{
+    QTemporaryDir empty;
+    QVERIFY(!loadToolkitTexts(empty.path()));
+    const ToolkitTexts texts = shownToolkitTexts();
+    QCOMPARE(texts.buttons, QStringList{"OK"});
+    QVERIFY(texts.menu.contains("&Copy\tCtrl+C") || texts.menu.contains("&Copy"));
+}
+
+void StartupTest::toolkitTextsAreChinese()
+{
+    QVERIFY(loadToolkitTexts(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    const ToolkitTexts texts = shownToolkitTexts();
+    QCOMPARE(texts.buttons, QStringList{"确定"});
+    QVERIFY(texts.menu.size() >= 6);
+    // No word of the menu is left in English.
+    for (const QString& entry : texts.menu)
+        QVERIFY2(!wordsOf(entry).contains(QRegularExpression("[A-Za-z]")), qPrintable(entry));
+}
+
+INSPECTION_TEST_MAIN(StartupTest)
+#include "test_startup.moc"
