@@ -9,6 +9,8 @@ packages=(
   libjpeg62-turbo-dev
   # fonts: a CJK face for the GUI font and a Song face standing in for 宋体
   fonts-noto-cjk fonts-arphic-uming fontconfig
+  # Qt's own texts (buttons, edit menus) in Chinese
+  qt6-translations-l10n
   # running the GUI tests on a real X server with a window manager
   xvfb xauth openbox xfwm4 x11-utils xdotool
   # the fake logind on a private bus
@@ -22,7 +24,7 @@ packages=(
   # making the assets
   python3 python3-pil
   # checking the installed files and the Debian package
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()
