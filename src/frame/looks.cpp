@@ -1,22 +1,41 @@
 #include "frame/looks.h"
 
+#include "frame/caret.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace {
 // These layouts were drawn for a 12-pixel CJK GUI font: a caption of n Chinese characters
 // is about 12·n pixels wide.
 constexpr int guiFontPixels = 12;
 
+// The first of the families that is installed, else the first, for fontconfig to stand in
+// for. A font given a single installed family is found at once; a list of families, or one
+// that is not there, has Qt work out the fallbacks of each name it holds.
+QString installedFamily(std::initializer_list<const char*> families)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : families) {
+        const QString name = QString::fromUtf8(family);
+        if (installed.contains(name, Qt::CaseInsensitive))
+            return name;
+    }
+    return QString::fromUtf8(*families.begin());
+}
+
 QFont songFont(int pixels)
 {
-    QFont font;
     // AR PL UMing is a Song face standing in where 宋体 is not installed.
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                      QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")});
+    static const QString family =
+        installedFamily({"SimSun", "宋体", "AR PL UMing CN", "AR PL UMing TW"});
+    QFont font;
+    font.setFamilies({family});
     font.setPixelSize(pixels);
     font.setWeight(QFont::Normal);
     return font;
@@ -26,15 +45,18 @@ QFont songFont(int pixels)
 void applyProgramLooks()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK"),
-                      QStringLiteral("AR PL UMing CN"), QStringLiteral("sans-serif")});
+    font.setFamilies({installedFamily({"Noto Sans CJK SC", "Noto Sans CJK", "AR PL UMing CN"})});
     font.setPixelSize(guiFontPixels);
     QApplication::setFont(font);
-    // The larger drawings let a scaled screen's title bars and docks show the icon sharp.
     QIcon icon(QStringLiteral(":/assets/icon.png"));
-    icon.addFile(QStringLiteral(":/assets/icons/hicolor-128.png"));
-    icon.addFile(QStringLiteral(":/assets/icons/hicolor-256.png"));
+    if (qApp->devicePixelRatio() > 1) {
+        // The larger drawings let a scaled screen's title bars and docks show the icon sharp;
+        // elsewhere they would only be decoded and sent to the window manager for nothing.
+        icon.addFile(QStringLiteral(":/assets/icons/hicolor-128.png"));
+        icon.addFile(QStringLiteral(":/assets/icons/hicolor-256.png"));
+    }
     QApplication::setWindowIcon(icon);
+    stopCaretBlinkingWhenIdle(std::chrono::seconds(10));
 }
 
 QCursor pointerCursor(Pointer pointer)

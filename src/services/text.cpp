@@ -21,6 +21,23 @@ namespace {
 // the same bytes and keeps the characters GBK lacks.
 constexpr const char* storedEncoding = "GB18030";
 
+// One converter each way, kept for every text: each new one has ICU look the encoding up by
+// name and set up a converter anew. Each use starts from a clean state, as a new converter
+// would, so an incomplete character at the end of one text never reaches the next.
+QStringEncoder& storedEncoder()
+{
+    thread_local QStringEncoder encoder(storedEncoding);
+    encoder.resetState();
+    return encoder;
+}
+
+QStringDecoder& storedDecoder()
+{
+    thread_local QStringDecoder decoder(storedEncoding);
+    decoder.resetState();
+    return decoder;
+}
+
 // Room for a new text of `size` bytes; when the memory cannot be obtained, the run-time
 // error is reported ("分配 %d 字节内存失败!") and the program ends.
 std::string reserveBytes(std::size_t size)
@@ -39,8 +56,7 @@ std::string reserveBytes(std::size_t size)
         std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", size);
         // Encoded here rather than through Text(const char*), which would come back to
         // this function for its own bytes.
-        QStringEncoder encoder(storedEncoding);
-        const QByteArray encoded = encoder.encode(QString::fromUtf8(message));
+        const QByteArray encoded = storedEncoder().encode(QString::fromUtf8(message));
         reportRuntimeError(
             Text::fromBytes(std::string(encoded.constData(), std::size_t(encoded.size()))), 0);
     }
@@ -57,8 +73,7 @@ Text newText(const char* data, std::size_t size)
 
 Text encode(const QString& string)
 {
-    QStringEncoder encoder(storedEncoding);
-    const QByteArray bytes = encoder.encode(string);
+    const QByteArray bytes = storedEncoder().encode(string);
     return newText(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
@@ -146,8 +161,8 @@ Text Text::fromQString(const QString& string)
 
 QString Text::toQString() const
 {
-    QStringDecoder decoder(storedEncoding);
-    return decoder.decode(QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())));
+    return storedDecoder().decode(
+        QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())));
 }
 
 Text toText(double value)
