@@ -2,12 +2,15 @@
 """Installs the built program into a scratch tree and packs it as a Debian package, then looks at
 both as a desktop and a package manager would: the desktop entry, the themed icons and the
 AppStream metadata must name one another and pass their validators, and the package must hold
-the same files with the control fields apt needs. Nothing is installed onto this system.
+the same files with the control fields apt needs, pass lintian without an error or a warning, and
+carry a hardened program. No binary of the build may search the current directory for libraries.
+Nothing is installed onto this system.
 
     /usr/bin/python3 tests/test_packaging.py BUILD_DIR    # a configured and built tree
 """
 
 import configparser
+import gzip
 import os
 import re
 import struct
@@ -15,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+from datetime import datetime, timezone
 from pathlib import Path
 
 # Launchers, software centres and the program's own desktop file name all refer to this id, so
@@ -24,12 +28,21 @@ PACKAGE = "hygiene-inspection"
 PROGRAM = "hygiene-inspection"
 ICON_SIZES = (48, 128, 256)
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+SOURCE = Path(__file__).resolve().parent.parent
+DOC = f"usr/share/doc/{PACKAGE}"
+DEP5_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+# AppStream names licences by their SPDX ids, Debian's copyright files by their own short names.
+DEP5_LICENCE = {"MIT": "Expat"}
 
 EXPECTED_FILES = {
     f"usr/bin/{PROGRAM}",
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
     *(f"usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES),
+    f"{DOC}/copyright",
+    f"{DOC}/changelog.gz",
+    f"usr/share/man/man1/{PROGRAM}.1.gz",
+    f"usr/share/man/zh_CN/man1/{PROGRAM}.1.gz",
 }
 
 failures = []
@@ -68,6 +81,92 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
+def is_cjk(text):
+    return any("\u4e00" <= c <= "\u9fff" for c in text)
+
+
+def dynamic_search_paths(binary):
+    """The RPATH and RUNPATH entries of an ELF file, as (tag, [entries])."""
+    paths = []
+    for line in run("readelf", "-d", "-W", binary).splitlines():
+        found = re.search(r"\((RPATH|RUNPATH)\)\s+Library r(?:un)?path: \[(.*)\]", line)
+        if found:
+            paths.append((found[1], found[2].split(":")))
+    return paths
+
+
+def elf_programs(tree):
+    """The executables and shared objects under tree, CMake's own probes left out."""
+    for path in tree.rglob("*"):
+        if "CMakeFiles" in path.parts or not path.is_file() or path.is_symlink():
+            continue
+        with path.open("rb") as f:
+            header = f.read(18)
+        # e_type 2 is an executable, 3 a shared object or position-independent executable.
+        if header[:4] == b"\x7fELF" and header[16] in (2, 3):
+            yield path
+
+
+def check_build_tree(build):
+    # An empty entry in a search path stands for the current directory: a library planted
+    # wherever the program is started from would be loaded before the system's.
+    programs = list(elf_programs(build))
+    expect(build / PROGRAM in programs, f"{build / PROGRAM} not found among {programs}")
+    for program in programs:
+        for tag, entries in dynamic_search_paths(program):
+            expect("" not in entries,
+                   f"{program.relative_to(build)} has empty {tag} entries: {':'.join(entries)}")
+
+
+def check_packaged_program(program):
+    """Its libraries are the system's, so it needs no search path; and it is hardened as Debian
+    builds its packages (dpkg-buildflags' hardening features)."""
+    search_paths = dynamic_search_paths(program)
+    expect(not search_paths, f"{program} carries {search_paths}")
+    header = run("readelf", "-h", "-W", program)
+    dynamic = run("readelf", "-d", "-W", program)
+    expect(re.search(r"Type:\s+DYN", header) and re.search(r"\(FLAGS_1\).*\bPIE\b", dynamic),
+           f"{program} is not a position-independent executable")
+    expect("GNU_RELRO" in run("readelf", "-l", "-W", program), f"{program} has no RELRO segment")
+    expect(re.search(r"\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b", dynamic),
+           f"{program} does not bind its symbols at start-up")
+    symbols = run("readelf", "--dyn-syms", "-W", program)
+    expect(re.search(r"\b__\w+_chk\b", symbols), f"{program} calls no fortified function")
+    expect("__stack_chk_fail" in symbols, f"{program} has no stack protector")
+
+
+def check_documents(root, scratch, version):
+    """The licence, as the repository, the copyright file and the AppStream metadata name it, and
+    the changelog, whose newest entry is this version's release."""
+    metainfo = ET.parse(root / f"usr/share/metainfo/{APP_ID}.metainfo.xml").getroot()
+    project_licence = metainfo.findtext("project_license")
+    licence = (SOURCE / "LICENSE").read_text()
+    expect(licence.startswith(f"{project_licence} License\n"),
+           f"LICENSE is not the {project_licence} licence that the metainfo names")
+
+    paragraphs = (root / DOC / "copyright").read_text().split("\n\n")
+    expect(paragraphs[0].startswith(f"Format: {DEP5_FORMAT}\n"), "copyright is not in DEP-5")
+    files = [p for p in paragraphs if p.startswith("Files: *\n")]
+    expect(len(files) == 1, f"copyright has {len(files)} paragraphs for all files")
+    if files:
+        name, _, text = files[0].partition("\nLicense: ")[2].partition("\n")
+        expect(name == DEP5_LICENCE.get(project_licence),
+               f"copyright names licence {name}, not {DEP5_LICENCE.get(project_licence)} "
+               f"(the metainfo's {project_licence})")
+        text = "\n".join("" if line == " ." else line[1:] for line in text.split("\n"))
+        grant = licence[licence.index("Permission is hereby granted"):]
+        expect(text.strip() == grant.strip(), "copyright's licence text differs from LICENSE")
+
+    changelog = scratch / "changelog"
+    changelog.write_bytes(gzip.decompress((root / DOC / "changelog.gz").read_bytes()))
+    newest = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").strip()
+    expect(newest == version, f"newest changelog entry is {newest}, not {version}")
+    stamp = int(run("dpkg-parsechangelog", "-l", changelog, "-S", "Timestamp"))
+    changed = datetime.fromtimestamp(stamp, timezone.utc).date().isoformat()
+    released = metainfo.find("releases/release").get("date")
+    expect(changed == released, f"newest changelog entry is of {changed}, the release {released}")
+
+
 def check_install_tree(root, version):
     expect(files_under(root) == EXPECTED_FILES,
            f"installed files {sorted(files_under(root))}, expected {sorted(EXPECTED_FILES)}")
@@ -103,6 +202,13 @@ def check_install_tree(root, version):
            "no English Name[en] or Comment[en]")
     expect("Education" in entry.get("Categories", "").split(";"),
            f"Categories={entry.get('Categories')} lacks Education")
+    # Searching a launcher for the program's purpose finds it in either language.
+    keywords = {key: [k for k in entry.get(key, "").split(";") if k]
+                for key in ("Keywords", "Keywords[en]")}
+    expect(keywords["Keywords"] and all(map(is_cjk, keywords["Keywords"])),
+           f"Keywords={entry.get('Keywords')} are not Chinese")
+    expect(keywords["Keywords[en]"] and all(k.isascii() for k in keywords["Keywords[en]"]),
+           f"Keywords[en]={entry.get('Keywords[en]')} are not English")
 
     # validate-tree checks the metainfo file as `validate` does and also that its launchable
     # desktop entry is installed beside it.
@@ -176,12 +282,25 @@ def check_package(build, scratch, version):
     wanted = depends | package_names(fields.get("Recommends", ""))
     for font in ("fonts-noto-cjk", "fonts-arphic-uming"):
         expect(font in wanted, f"neither Depends nor Recommends names {font}")
+    # Qt's own texts in Chinese: its translations are not a library that dpkg-shlibdeps finds.
+    expect("qt6-translations-l10n" in depends,
+           f"Depends: {fields.get('Depends')} lacks qt6-translations-l10n")
+
+    # Errors and warnings fail; info and pedantic tags are shown for the log.
+    report = subprocess.run(["lintian", "--display-info", "--pedantic", "--no-tag-display-limit",
+                             "--fail-on", "none", deb], capture_output=True, text=True)
+    expect(report.returncode == 0, f"lintian failed ({report.returncode}): {report.stderr}")
+    tags = report.stdout.splitlines()
+    print("lintian:", *(tags or ["no tags"]), sep="\n  ")
+    serious = [tag for tag in tags if tag.startswith(("E:", "W:"))]
+    expect(not serious, f"lintian reports {len(serious)} errors and warnings")
 
     unpacked = scratch / "unpacked"
     run("dpkg-deb", "-x", deb, unpacked)
     kind = run("file", "-b", unpacked / "usr/bin" / PROGRAM)
     expect("ELF" in kind and "not stripped" not in kind and "debug_info" not in kind,
            f"packaged program is not stripped: {kind.strip()}")
+    check_packaged_program(unpacked / "usr/bin" / PROGRAM)
 
 
 def main():
@@ -196,6 +315,9 @@ def main():
             env={**os.environ, "DESTDIR": str(root)})
         check_install_tree(root, version)
         check_package(build, scratch, version)
+        check_build_tree(build)
+        # Last, as it reads documents that the first check found missing, if they are.
+        check_documents(root, scratch, version)
     if failures:
         sys.exit(f"{len(failures)} packaging checks failed")
     print("packaging checks passed")
