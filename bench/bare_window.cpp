@@ -1,5 +1,5 @@
-// The yardstick for the program's start-up and memory: a plain Qt Widgets window with the
-// main window's caption and client size, and nothing in it.
+// The second yardstick, for information: a plain Qt Widgets window with the main window's
+// caption and client size, and nothing in it. It draws no text, so it never loads a font.
 
 #include <QApplication>
 #include <QWidget>

@@ -3,16 +3,21 @@
 //   bench_driver decode FILE COUNT    decodes FILE for the checklist's picture box COUNT times
 //   bench_driver windows RUNS CYCLES  opens each dialog-mode window of the main window RUNS
 //                                     times, timed, then opens and closes them all CYCLES times
+//   bench_driver longline KEYS        types KEYS keys at the end of a megabyte of text in a
+//                                     single-line edit box, each timed to the end of its repaint
 //
 // Each figure goes to stdout as one line, "name value...", for bench/bench.py to gather.
 
+#include "frame/controls.h"
 #include "frame/looks.h"
 #include "road_driver.h"
 #include "services/picture.h"
+#include "services/text.h"
 #include "windows/windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +197,61 @@ int windows(int argc, char** argv, int runs, int cycles)
     return 0;
 }
 
+// Returns once the widget's next paint is over and flushed.
+class NextPaint : public QObject {
+public:
+    explicit NextPaint(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~NextPaint() override { m_widget->removeEventFilter(this); }
+    void wait() { m_loop.exec(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    QEventLoop m_loop;
+};
+
+int longLine(int argc, char** argv, int keys)
+{
+    QApplication app(argc, argv);
+    applyProgramLooks();
+    QWidget window;
+    window.setFixedSize(320, 40);
+    EditLine edit(false, &window);
+    edit.setGeometry(8, 2, 304, 24);
+    // The advertisement repeated to a megabyte of the program's text, as a paste brings it.
+    const QString unit = QString::fromUtf8("广告区域：广告位0元，可以有下载网址。广告长度无限");
+    const std::size_t unitBytes = Text::fromQString(unit).size();
+    const QString text = unit.repeated(qsizetype((1 << 20) / unitBytes + 1));
+    QElapsedTimer clock;
+    clock.start();
+    edit.setText(text); // the caret goes to the end
+    std::printf("set_text_ms %.3f\n", clock.nsecsElapsed() / 1e6);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        std::fprintf(stderr, "bench_driver: the window was never active\n");
+        return 1;
+    }
+    QTest::qWait(200);
+    for (int key = 0; key < keys; ++key) {
+        NextPaint painted(&edit);
+        clock.start();
+        QTest::keyClick(window.windowHandle(), Qt::Key_A);
+        const qint64 handled = clock.nsecsElapsed();
+        painted.wait();
+        std::printf("key_handled_ms %.3f\nkey_painted_ms %.3f\n", handled / 1e6,
+                    clock.nsecsElapsed() / 1e6);
+    }
+    return edit.text().size() == text.size() + keys ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -200,6 +260,9 @@ int main(int argc, char** argv)
         return decode(argv[2], std::atoi(argv[3]));
     if (argc == 4 && std::strcmp(argv[1], "windows") == 0)
         return windows(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: bench_driver decode FILE COUNT | windows RUNS CYCLES\n");
+    if (argc == 3 && std::strcmp(argv[1], "longline") == 0)
+        return longLine(argc, argv, std::atoi(argv[2]));
+    std::fprintf(stderr,
+                 "usage: bench_driver decode FILE COUNT | windows RUNS CYCLES | longline KEYS\n");
     return 2;
 }

@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINSPECTION_BENCH=ON >/dev/null
-cmake --build build-bench --target hygiene-inspection bare_window text_window map_watch bench_driver
+cmake --build build-bench --target program_timed texts_floor bare_window bench_driver
 exec tests/run_x11.sh /usr/bin/python3 bench/bench.py --build build-bench "$@"

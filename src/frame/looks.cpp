@@ -20,7 +20,7 @@ constexpr int guiFontPixels = 12;
 // that is not there, has Qt work out the fallbacks of each name it holds.
 QString installedFamily(std::initializer_list<const char*> families)
 {
-    const QStringList installed = QFontDatabase::families();
+    static const QStringList installed = QFontDatabase::families();
     for (const char* family : families) {
         const QString name = QString::fromUtf8(family);
         if (installed.contains(name, Qt::CaseInsensitive))
