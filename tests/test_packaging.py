@@ -287,7 +287,7 @@ def check_package(build, scratch, version):
            f"Depends: {fields.get('Depends')} lacks qt6-translations-l10n")
 
     # Errors and warnings fail; info and pedantic tags are shown for the log.
-    report = subprocess.run(["lintian", "--display-info", "--pedantic", "--no-tag-display-limit",
+    report = subprocess.run(["lintian", "--display-info", "--pedantic", "--tag-display-limit", "0",
                              "--fail-on", "none", deb], capture_output=True, text=True)
     expect(report.returncode == 0, f"lintian failed ({report.returncode}): {report.stderr}")
     tags = report.stdout.splitlines()
