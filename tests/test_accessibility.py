@@ -31,6 +31,7 @@ MISCONDUCT = "乱扔、乱倒杂物、垃圾"
 MAIN_CONTROLS = [
     ("push button", "计算", None),
     ("push button", "联系作者", None),
+    ("document web", "联系作者网页", None),  # the browser box, a web view that stays empty
     ("push button", "进入填写各个项目", None),
     ("push button", "分数扣除", None),
     ("push button", "进入分数排序", None),
@@ -39,6 +40,48 @@ MAIN_CONTROLS = [
     ("text", "得分", ""),
 ]
 CLOCK = re.compile(r"\d{4}年\d{1,2}月\d{1,2}日\d{1,2}时\d{1,2}分\d{1,2}秒")
+
+# An edit box's context menu as Qt's own Chinese catalogue names it; None is a separator.
+EDIT_MENU = ["撤消", "重做", None, "剪切", "复制", "粘贴", "删除", None, "全选"]
+READ_ONLY_MENU = ["复制", None, "全选"]
+# Edit boxes of the main window, how a user opens their context menus, what the menus hold,
+# and how the menu is left: by Esc, or by pressing 全选 as a screen reader presses it.
+CONTEXT_MENUS = [
+    ("广告", "right-click", EDIT_MENU, "全选"),
+    ("说明", "Menu", EDIT_MENU, "Escape"),
+    ("得分", "Menu", READ_ONLY_MENU, "Escape"),
+]
+
+# The items whose answers the bare group boxes hold, which name them. Qt's grouping role
+# reaches AT-SPI as a panel.
+GROUPING = "panel"
+CHECKLIST_ITEMS = [
+    ITEM,
+    "室内外瓷砖、墙壁无灰尘、无粉笔灰、无蜘蛛网、无鞋印、无球印，无乱写乱画、乱贴乱挂现象；"
+    "门窗玻璃明净无污渍，窗台干净无尘土。",
+    "桌椅摆放整齐，讲台上物品摆放整齐，讲台下无杂物。",
+    "周四，卫生大扫除",
+    "平时抽查",
+    "清扫及时，清扫后洒水；地面无杂物、无积水；楼梯无杂物、无积水，扶手干净，墙壁、瓷砖无污渍、"
+    "无蛛网、灰尘，无鞋印、球印，无乱刻乱画现象；草坪内无杂物。",
+    "周四，卫生大扫除",
+    "平时抽查",
+    "地面无垃圾、无污水 、 无痰迹， 地面干净无尘土",
+    "床下物品摆放整齐；被褥干净、叠放整齐，床上其他杂物或书籍、衣物摆放整齐",
+    "天棚、墙角无蛛网、墙面布置合理，不私拉电线",
+    "室内桌椅、书架、日用品等摆放整齐",
+]
+# One more box of the deductions lies outside the box that holds it, empty: it is no item's.
+DEDUCTION_ITEMS = [
+    MISCONDUCT,
+    "乱涂乱踢，随处拍粉笔灰",
+    "不按时打扫卫生",
+    "卫生检查员不按时上交卫生检查结果表，影响卫生成绩公布",
+    "卫生委员不履行请假手续，无故不参加卫生工作会议",
+    "其它破坏环境卫生的不文明行为",
+    "有另派任务，酌情加分",
+]
+SORT = "数字排序 "
 
 # Answers to ITEM in turn, each by AT-SPI's action or by a real click; after each, it alone
 # of the item's three answers is checked. The last one, 达成, earns the item's 2 points.
@@ -59,10 +102,18 @@ def check(condition, message):
     return condition
 
 
+def pump():
+    """Delivers the AT-SPI events that have come to the listeners."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(what, probe, program):
     """probe()'s first true value, polled until TIMEOUT."""
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
+        pump()
         if program.poll() is not None:
             raise Failure(f"the program ended (exit code {program.returncode}) "
                           f"while waiting for {what}")
@@ -93,6 +144,18 @@ def find(root, role, name):
         has(a, pyatspi.STATE_SHOWING))
 
 
+def unnamed_focusable(root):
+    """What the keyboard can reach in root, shown or not, and a screen reader would announce
+    without a name."""
+    return [a.getRoleName() for a in pyatspi.findAllDescendants(
+        root, lambda a: a is not None and has(a, pyatspi.STATE_FOCUSABLE) and not a.name)]
+
+
+def check_all_named(root):
+    unnamed = unnamed_focusable(root)
+    check(not unnamed, f"「{root.name}」 has focusable objects without a name: {unnamed}")
+
+
 def text_of(accessible):
     return accessible.queryText().getText(0, -1)
 
@@ -121,6 +184,26 @@ def click(accessible):
     # On the circle of a radio button, which sits at the left, vertically centred.
     x, y, _, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     xdotool("mousemove", x + 7, y + height // 2, "click", "1")
+
+
+def right_click(accessible):
+    x, y, width, height = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", x + width // 2, y + height // 2, "click", "3")
+
+
+class ChildrenAdded:
+    """The objects a screen reader is told were added to the application's children."""
+
+    def __init__(self):
+        self.roles = []
+        pyatspi.Registry.registerEventListener(self.received, "object:children-changed:add")
+
+    def received(self, event):
+        try:
+            if event.source.getRoleName() == "application":
+                self.roles.append(event.any_data.getRoleName())
+        except (GLib.Error, AttributeError):  # gone before it was read
+            pass
 
 
 def start_accessibility_bus():
@@ -178,6 +261,7 @@ def control(program, root, role, name):
 def read_message(app, program, expected):
     """What a screen reader says of a message box: its labels. Then its button is pressed."""
     box = window(app, program, "alert", "信息：")
+    check_all_named(box)
     said = [a.name for a in pyatspi.findAllDescendants(
         box, lambda a: a.getRoleName() == "label" and a.name and has(a, pyatspi.STATE_SHOWING))]
     check(said == [expected], f"the message box reads {said}, not [{expected!r}]")
@@ -266,21 +350,116 @@ def drive(binary):
     check(program.returncode == 0, f"the program ended with exit code {program.returncode}")
 
 
+def popups(app):
+    return [c for c in app if c is not None and c.getRoleName() == "popup menu"]
+
+
+def context_menu_checks(app, program, main, added):
+    """Each edit box's context menu is one of the application's children while it is open,
+    and its items read as a menu's items, with the words of their captions."""
+    for box_name, how, expected, leave in CONTEXT_MENUS:
+        box = control(program, main, "text", box_name)
+        what = f"the context menu of 「{box_name}」 opened by {how}"
+        wait_for(f"「{MAIN}」 to be active", lambda: has(main, pyatspi.STATE_ACTIVE), program)
+        added.roles.clear()
+        if how == "right-click":
+            right_click(box)
+        else:
+            box.queryComponent().grabFocus()
+            wait_for(f"「{box_name}」 focused", lambda: has(box, pyatspi.STATE_FOCUSED), program)
+            xdotool("key", how)
+        menu = wait_for(f"{what} among the program's windows",
+                        lambda: next(iter(popups(app)), None), program)
+        check(menu.parent == app and app[menu.getIndexInParent()] == menu,
+              f"{what} does not name the application as the parent it is a child of")
+        wait_for(f"the application told of {what}",
+                 lambda: "popup menu" in added.roles, program)
+
+        items = list(menu)
+        read = [(item.getRoleName(), item.name) for item in items]
+        check(read == [("separator", "") if n is None else ("menu item", n) for n in expected],
+              f"{what} reads {read}")
+        check(all(item.parent == menu for item in items),
+              f"the items of {what} do not name it as their parent")
+        if any(has(item, pyatspi.STATE_ENABLED) for item in items):
+            # The keyboard moves through the items, and the screen reader hears the one it is on.
+            xdotool("key", "Down")
+            focused = wait_for(f"an item of {what} focused by Down", lambda: next(
+                (i for i in items if has(i, pyatspi.STATE_FOCUSED)), None), program)
+            check(focused.getRoleName() == "menu item" and focused.name,
+                  f"Down in {what} reaches {focused.getRoleName()} 「{focused.name}」")
+
+        if leave == "Escape":
+            xdotool("key", "Escape")
+        else:
+            item = items[[n for n in expected].index(leave)]
+            binding = item.queryAction().getKeyBinding(0)
+            check(binding == "Ctrl+A", f"「{leave}」 in {what} gives the key binding {binding!r}")
+            press(item)
+        wait_for(f"{what} to close by {leave}", lambda: not popups(app), program)
+        if leave == "全选":
+            text = text_of(box)
+            selection = box.queryText().getSelection(0) if box.queryText().getNSelections() else None
+            check(selection == (0, len(text)),
+                  f"「{leave}」 in {what} selects {selection}, not all of 「{box_name}」")
+
+
+def keyboard_checks(program, main):
+    """The browser box takes the keyboard focus after 联系作者, and says what it is."""
+    contact = control(program, main, "push button", "联系作者")
+    browser = control(program, main, "document web", "联系作者网页")
+    contact.queryComponent().grabFocus()
+    wait_for("「联系作者」 focused", lambda: has(contact, pyatspi.STATE_FOCUSED), program)
+    xdotool("key", "Tab")
+    wait_for("the browser box focused by Tab", lambda: has(browser, pyatspi.STATE_FOCUSED), program)
+    check(browser.description, "the browser box does not say that it stays empty")
+
+
+def grouping_checks(window, items, unnamed=0):
+    """Each bare group box is a grouping named after the item whose answers it holds."""
+    groups = pyatspi.findAllDescendants(window, lambda a: a.getRoleName() == GROUPING)
+    names = sorted(group.name for group in groups if group.name)
+    check(names == sorted(items), f"the groupings of 「{window.name}」 are named {names}")
+    check(len(groups) - len(names) == unnamed,
+          f"「{window.name}」 has {len(groups) - len(names)} groupings without a name")
+    for group in groups:
+        answers = [a.name for a in group if a.getRoleName() == "radio button"]
+        check(not group.name or all(a.endswith("：" + group.name) for a in answers),
+              f"the grouping 「{group.name}」 holds the answers {answers}")
+
+
+def sort_window_checks(app, program, main):
+    press(control(program, main, "push button", "进入分数排序"))
+    sort = window(app, program, "frame", SORT)
+    control(program, sort, "push button", "排序")
+    check_all_named(sort)
+    close(program, sort)
+
+
 def drive_program(program):
+    added = ChildrenAdded()
     app = application(program)
     main = main_window_checks(app, program)
     score = control(program, main, "text", "得分")
+    check_all_named(main)
+    keyboard_checks(program, main)
+    context_menu_checks(app, program, main, added)
+    sort_window_checks(app, program, main)
 
     # 计算, pressed as a screen reader presses it, opens the checklist.
     press(control(program, main, "push button", "计算"))
     checklist = window(app, program, "frame", CHECKLIST)
     answer_checks(app, program, checklist)
+    grouping_checks(checklist, CHECKLIST_ITEMS)
+    check_all_named(checklist)
 
     press(control(program, checklist, "push button", "提交"))
     read_message(app, program, "提交成功，请填写分数扣除  ")
 
     # The deductions: one misconduct costs 1 point, and the window must be submitted.
     deductions = window(app, program, "frame", CHECKLIST, exclude=(checklist,))
+    grouping_checks(deductions, DEDUCTION_ITEMS, unnamed=1)
+    check_all_named(deductions)
     misconduct = control(program, deductions, "radio button", f"是：{MISCONDUCT}")
     press(misconduct)
     wait_for("the misconduct answered 是", lambda: has(misconduct, pyatspi.STATE_CHECKED), program)

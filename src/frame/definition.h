@@ -67,7 +67,8 @@ struct Start {
     int period = 0;           // timer, in milliseconds
     const char* picture = ""; // picture box: the resource holding its JPEG
     // For screen readers, which otherwise get nothing or a bare "达成" for controls without
-    // a caption of their own: the label that says what the control answers, or a name.
+    // a caption of their own: the label that says what the control answers (for a group box,
+    // the item whose answers it holds), or a name.
     const char* about = "";  // the name of that label
     const char* spoken = ""; // a name of the control's own
 };

@@ -1,10 +1,10 @@
 #include "frame/window.h"
 
+#include "frame/accessible.h"
 #include "frame/controls.h"
 #include "frame/frame.h"
 #include "frame/looks.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -33,17 +33,6 @@ QString fromUtf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
-
-// Qt's own interface makes a plain top-level widget a filler, which screen readers do not
-// announce as a window; ours is a frame named by its caption.
-QAccessibleInterface* accessibleFor(const QString&, QObject* object)
-{
-    if (auto* window = dynamic_cast<FrameWindow*>(object))
-        return new QAccessibleWidget(window, QAccessible::Window);
-    if (auto* radio = dynamic_cast<RadioBox*>(object))
-        return new AccessibleRadioBox(radio);
-    return nullptr;
-}
 } // namespace
 
 FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition)
@@ -53,7 +42,7 @@ FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& defi
       m_frame(frame), m_id(id), m_definition(definition)
 {
     [[maybe_unused]] static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
+        installAccessibility();
         return true;
     }();
     setWindowTitle(fromUtf8(definition.caption));

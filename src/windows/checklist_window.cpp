@@ -105,18 +105,18 @@ const WindowDefinition checklistWindow{
         {Kind::Label,  "标签17",  nullptr, {536, 408, 216, 16},  {.text = "请一次写好，否则程序会出BUG（漏洞）"}},
         {Kind::Label,  "标签19",  nullptr, {768, 440, 112, 64},  {.text = "谢谢", .songPixels = 48, .color = red}},
 
-        // the bare frames of the items
-        {Kind::GroupBox, "分组框2",  nullptr, {496, 61, 200, 27}},
-        {Kind::GroupBox, "分组框1",  nullptr, {744, 88, 168, 32},  {}, {{event::leftPress, doNothing}}},
-        {Kind::GroupBox, "分组框4",  nullptr, {120, 112, 168, 32}, {}, {{event::leftPress, doNothing}}},
-        {Kind::GroupBox, "分组框3",  nullptr, {304, 144, 200, 32}},
-        {Kind::GroupBox, "分组框5",  nullptr, {72, 168, 200, 32}},
-        {Kind::GroupBox, "分组框8",  nullptr, {648, 264, 184, 32}},
-        {Kind::GroupBox, "分组框7",  nullptr, {112, 272, 224, 40}},
-        {Kind::GroupBox, "分组框10", nullptr, {64, 312, 232, 32}},
-        {Kind::GroupBox, "分组框13", nullptr, {304, 393, 192, 32}},
-        {Kind::GroupBox, "分组框11", nullptr, {504, 422, 200, 32}},
-        {Kind::GroupBox, "分组框6",  nullptr, {288, 453, 200, 32}, {}, {{event::leftPress, doNothing}}},
-        {Kind::GroupBox, "分组框9",  nullptr, {224, 486, 184, 32}, {}, {{event::leftPress, doNothing}}},
+        // the bare frames of the items, named after them for screen readers
+        {Kind::GroupBox, "分组框2",  nullptr, {496, 61, 200, 27},  {.about = "标签1"}},
+        {Kind::GroupBox, "分组框1",  nullptr, {744, 88, 168, 32},  {.about = "标签2"}, {{event::leftPress, doNothing}}},
+        {Kind::GroupBox, "分组框4",  nullptr, {120, 112, 168, 32}, {.about = "标签4"}, {{event::leftPress, doNothing}}},
+        {Kind::GroupBox, "分组框3",  nullptr, {304, 144, 200, 32}, {.about = "标签3"}},
+        {Kind::GroupBox, "分组框5",  nullptr, {72, 168, 200, 32},  {.about = "标签5"}},
+        {Kind::GroupBox, "分组框8",  nullptr, {648, 264, 184, 32}, {.about = "标签6"}},
+        {Kind::GroupBox, "分组框7",  nullptr, {112, 272, 224, 40}, {.about = "标签7"}},
+        {Kind::GroupBox, "分组框10", nullptr, {64, 312, 232, 32},  {.about = "标签8"}},
+        {Kind::GroupBox, "分组框13", nullptr, {304, 393, 192, 32}, {.about = "标签9"}},
+        {Kind::GroupBox, "分组框11", nullptr, {504, 422, 200, 32}, {.about = "标签10"}},
+        {Kind::GroupBox, "分组框6",  nullptr, {288, 453, 200, 32}, {.about = "标签11"}, {{event::leftPress, doNothing}}},
+        {Kind::GroupBox, "分组框9",  nullptr, {224, 486, 184, 32}, {.about = "标签12"}, {{event::leftPress, doNothing}}},
     }};
 // clang-format on

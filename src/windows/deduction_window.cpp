@@ -90,14 +90,14 @@ const WindowDefinition deductionWindow{
 
         // The frames lie above the labels: 标签3 reaches into 分组框2, and the label must not
         // cover the "是" of its item.
-        {Kind::GroupBox, "分组框8", nullptr,   {136, 0, 168, 32}},
-        {Kind::GroupBox, "分组框1", nullptr,   {272, 30, 128, 32}},
+        {Kind::GroupBox, "分组框8", nullptr,   {136, 0, 168, 32},   {.about = "标签1"}},
+        {Kind::GroupBox, "分组框1", nullptr,   {272, 30, 128, 32},  {.about = "标签2"}},
         {Kind::GroupBox, "分组框7", "分组框1", {504, 352, 128, 32}},
-        {Kind::GroupBox, "分组框2", nullptr,   {96, 56, 128, 32}},
-        {Kind::GroupBox, "分组框3", nullptr,   {320, 80, 128, 32}},
-        {Kind::GroupBox, "分组框4", nullptr,   {288, 120, 128, 32}},
-        {Kind::GroupBox, "分组框5", nullptr,   {184, 152, 128, 32}},
-        {Kind::GroupBox, "分组框6", nullptr,   {144, 240, 80, 40}},
+        {Kind::GroupBox, "分组框2", nullptr,   {96, 56, 128, 32},   {.about = "标签3"}},
+        {Kind::GroupBox, "分组框3", nullptr,   {320, 80, 128, 32},  {.about = "标签4"}},
+        {Kind::GroupBox, "分组框4", nullptr,   {288, 120, 128, 32}, {.about = "标签5"}},
+        {Kind::GroupBox, "分组框5", nullptr,   {184, 152, 128, 32}, {.about = "标签6"}},
+        {Kind::GroupBox, "分组框6", nullptr,   {144, 240, 80, 40},  {.about = "标签9"}},
 
         {Kind::Label, "标签1",  nullptr, {8, 0, 120, 24},    {.text = "乱扔、乱倒杂物、垃圾"}},
         {Kind::Label, "标签2",  nullptr, {8, 32, 120, 16},   {.text = "乱涂乱踢，随处拍粉笔灰"}},
