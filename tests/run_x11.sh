@@ -19,19 +19,31 @@ wm_pid=""
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" &
 xvfb=$!
 trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
-# Xvfb writes its display number once it accepts clients; a loaded machine may take seconds.
-for _ in $(seq 600); do [ -s "$display_file" ] && break; sleep 0.05; done
-[ -s "$display_file" ] || { echo "run_x11.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$display_file")"
 
+# Waits up to a minute, a busy machine being slow, until the command succeeds.
+wait_until() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+# A window manager sets _NET_SUPPORTING_WM_CHECK on the root window once it manages the
+# screen. Each look is bounded: a client of a server that does not answer would wait forever.
+wm_manages() {
+  [[ "$(timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]]
+}
+
+# Xvfb writes its display number once it accepts clients.
+wait_until test -s "$display_file" || { echo "run_x11.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_file")"
 "${wm_command[@]}" >/dev/null 2>&1 &
 wm_pid=$!
-# A window manager sets _NET_SUPPORTING_WM_CHECK on the root window once it manages the screen.
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
-  || { echo "run_x11.sh: $wm did not take the screen" >&2; exit 1; }
+if ! wait_until wm_manages; then
+  echo "run_x11.sh: $wm did not take the screen $DISPLAY" \
+    "(Xvfb $(kill -0 "$xvfb" 2>/dev/null && echo running || echo gone)," \
+    "$wm $(kill -0 "$wm_pid" 2>/dev/null && echo running || echo gone))" >&2
+  exit 1
+fi
 export QT_QPA_PLATFORM=xcb
 "$@"
