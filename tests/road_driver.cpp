@@ -51,11 +51,29 @@ QString describeState()
     return state;
 }
 
-QWindow* handleOf(QWidget* widget)
+void fail(const QString& what)
 {
-    QWidget* top = widget->window();
-    return top->windowHandle();
+    if (Steps* road = Steps::current())
+        road->check(false, what);
+    else
+        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
 }
+
+// The window that takes the widget's input, or null (and a failure) when there is none.
+QWindow* handleOf(QWidget* widget, const char* action)
+{
+    QWindow* handle = widget ? widget->window()->windowHandle() : nullptr;
+    if (!handle || !handle->isVisible()) {
+        fail(QStringLiteral("%1 aimed at %2")
+                 .arg(QLatin1String(action),
+                      widget ? QStringLiteral("\"%1\", not on screen").arg(widget->objectName())
+                             : QStringLiteral("a missing control")));
+        return nullptr;
+    }
+    return handle;
+}
+
+Steps* currentRoad = nullptr;
 } // namespace
 
 FrameWindow* window(WindowId id)
@@ -71,34 +89,42 @@ QWidget* control(WindowId id, const QString& name)
 
 void click(QWidget* widget)
 {
-    clickAt(widget, widget->rect().center());
+    clickAt(widget, widget ? widget->rect().center() : QPoint());
 }
 
 void clickAt(QWidget* widget, QPoint at)
 {
-    QWindow* handle = handleOf(widget);
+    QWindow* handle = handleOf(widget, "a click");
+    if (!handle)
+        return;
     QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier,
                       handle->mapFromGlobal(widget->mapToGlobal(at)));
 }
 
 void pressOn(QWidget* window, QPoint at)
 {
-    QTest::mouseClick(handleOf(window), Qt::LeftButton, Qt::NoModifier, at);
+    if (QWindow* handle = handleOf(window, "a press"))
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(handleOf(window), key, modifiers);
+    if (QWindow* handle = handleOf(window, "a key"))
+        QTest::keyClick(handle, key, modifiers);
 }
 
 void typeKeys(QWidget* window, const QString& text)
 {
-    for (QChar c : text)
-        QTest::keyClick(handleOf(window), c.toLatin1());
+    for (QChar c : text) {
+        if (QWindow* handle = handleOf(window, "a typed key"))
+            QTest::keyClick(handle, c.toLatin1());
+    }
 }
 
 void commitText(QWidget* window, const QString& text)
 {
+    if (!handleOf(window, "input-method text"))
+        return;
     // An input method writes only into a widget that asks for one.
     QWidget* target = window->window()->focusWidget();
     if (!target || !target->testAttribute(Qt::WA_InputMethodEnabled))
@@ -115,7 +141,8 @@ void commitText(QWidget* window, const QString& text)
 void typeInto(QWidget* edit, const QString& text)
 {
     click(edit);
-    typeKeys(edit->window(), text);
+    if (edit)
+        typeKeys(edit->window(), text);
 }
 
 QString textOf(const QWidget* widget)
@@ -159,6 +186,8 @@ bool isCustomPointer(const QCursor& cursor)
 QStringList focusWalk(QWidget* window, int presses, bool backwards)
 {
     QStringList names;
+    if (!handleOf(window, "Tab"))
+        return names;
     for (int i = 0; i < presses; ++i) {
         pressKey(window, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
         QWidget* focus = QApplication::focusWidget();
@@ -169,6 +198,11 @@ QStringList focusWalk(QWidget* window, int presses, bool backwards)
 
 Steps::Steps(int stepTimeoutMs) : m_stepTimeoutMs(stepTimeoutMs)
 {
+}
+
+Steps* Steps::current()
+{
+    return currentRoad;
 }
 
 Steps& Steps::then(const QString& what, std::function<bool()> ready, std::function<void()> act)
@@ -251,12 +285,23 @@ void Steps::poll()
     // A fresh timer for every poll: a step's action may block in a nested loop, and the
     // next poll has to come from inside it.
     QTimer::singleShot(pollMs, this, &Steps::poll);
+    // An action that is still going on at its own level is left alone: it holds its windows.
+    if (!RunningStep::othersMayAct())
+        return;
+    if (m_failure.isEmpty() && m_total.elapsed() > m_timeoutMs)
+        check(false, QStringLiteral("the road took longer than %1 s; next step: %2")
+                         .arg(m_timeoutMs / 1000)
+                         .arg(m_steps.empty() ? QStringLiteral("none") : m_steps.front().what));
     if (!m_failure.isEmpty()) {
         windUp();
         return;
     }
-    if (m_steps.empty())
+    if (m_steps.empty()) {
+        // The first click still waits, with nothing left to do that would end its wait.
+        if (m_starting && m_waiting.elapsed() > m_stepTimeoutMs)
+            check(false, QStringLiteral("every step ran, but the road did not end"));
         return;
+    }
     if (!m_steps.front().ready()) {
         if (m_waiting.elapsed() > m_stepTimeoutMs)
             check(false, QStringLiteral("timed out waiting for: ") + m_steps.front().what);
@@ -264,46 +309,48 @@ void Steps::poll()
     }
     Step step = std::move(m_steps.front());
     m_steps.pop_front();
-    m_waiting.restart();
-    if (step.act)
+    if (step.act) {
+        RunningStep running;
         step.act();
+    }
+    // The next step's wait starts once this action is over or waits in a nested loop.
+    m_waiting.restart();
 }
 
 void Steps::windUp()
 {
     m_steps.clear();
-    if (QMessageBox* box = messageBox()) {
-        box->done(0);
-        return;
-    }
-    for (WindowId id : {SortWindow, DeductionWindow, ChecklistWindow}) {
-        if (FrameWindow* w = window(id)) {
-            w->close();
-            return;
-        }
-    }
+    if (QWidget* innermost = windowToUnwind(m_held))
+        unwind(innermost);
 }
 
 bool Steps::drive(const std::function<void()>& start, int timeoutMs)
 {
+    currentRoad = this;
     m_running = true;
+    m_timeoutMs = timeoutMs;
+    m_held = windowsUp();
     m_waiting.start();
+    m_total.start();
     QTimer::singleShot(pollMs, this, &Steps::poll);
-    QElapsedTimer total;
-    total.start();
-    start();
+    {
+        m_starting = true;
+        RunningStep running;
+        start();
+        m_starting = false;
+    }
     const auto settled = [this] {
         const bool open = messageBox() || window(ChecklistWindow) || window(DeductionWindow) ||
                           window(SortWindow);
         return m_failure.isEmpty() ? m_steps.empty() : !open;
     };
-    const int left = std::max(0, timeoutMs - int(total.elapsed()));
-    if (!QTest::qWaitFor(settled, left)) {
-        check(false, QStringLiteral("the road did not end; next step: ") +
-                         (m_steps.empty() ? QStringLiteral("none") : m_steps.front().what));
-        static_cast<void>(QTest::qWaitFor(settled, 5000));
-    }
+    // The polls end the road on time: a step that waits too long winds it up.
+    static_cast<void>(QTest::qWaitFor(settled, std::max(0, m_timeoutMs - int(m_total.elapsed())) +
+                                                   2 * m_stepTimeoutMs));
+    if (!settled())
+        check(false, QStringLiteral("the road did not wind up: ") + describeState());
     m_running = false;
+    currentRoad = nullptr;
     return m_failure.isEmpty();
 }
 

@@ -2,11 +2,14 @@
 
 #include "frame/frame.h"
 #include "frame/window.h"
+#include "support.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <deque>
@@ -35,6 +38,8 @@ template <class T> T* control(WindowId id, const QString& name)
     return qobject_cast<T*>(control(id, name));
 }
 
+// Clicks and keys aimed at a missing widget (null), or at one without a window on screen,
+// fail the road being driven, or else the test, and do nothing.
 // A left click in the middle of the widget, or at `at` in its own coordinates.
 void click(QWidget* widget);
 void clickAt(QWidget* widget, QPoint at);
@@ -66,11 +71,13 @@ QStringList focusWalk(QWidget* window, int presses, bool backwards = false);
 // A queue of steps for a user's way through nested modal waits. A click that opens a
 // window in dialog mode, or that shows a message box, returns only when that window or box
 // has gone; the steps act from inside those nested loops. Each step waits until its
-// condition holds, then acts. A step that waits too long fails the road, and everything
-// that is still open above the main window is closed, so that the first click returns.
+// condition holds, then acts; the next step waits until the action has ended or entered a
+// nested loop of its own (see RunningStep). A step that waits too long fails the road, and
+// what was opened since the innermost running action began is closed, innermost first, so
+// that every waiting click returns; nothing an action still holds is closed under it.
 class Steps : public QObject {
 public:
-    explicit Steps(int stepTimeoutMs = 5000);
+    explicit Steps(int stepTimeoutMs = ::stepTimeoutMs);
 
     // Waits until `ready`, then runs `act`.
     Steps& then(const QString& what, std::function<bool()> ready, std::function<void()> act = {});
@@ -90,9 +97,13 @@ public:
     bool check(bool ok, const QString& what);
 
     // Runs `start` (which may block in modal waits while the steps go on), then waits until
-    // every step has run. False when a step failed or did not come about.
-    bool drive(const std::function<void()>& start, int timeoutMs = 30000);
+    // every step has run. False when a step failed or did not come about, or when the road
+    // took longer than `timeoutMs` in all.
+    bool drive(const std::function<void()>& start, int timeoutMs = 8 * ::stepTimeoutMs);
     const QString& failure() const { return m_failure; }
+
+    // The road being driven now, or null.
+    static Steps* current();
 
 private:
     struct Step {
@@ -107,8 +118,12 @@ private:
     std::deque<Step> m_steps;
     QString m_failure;
     QElapsedTimer m_waiting;
+    QElapsedTimer m_total;
+    QList<QPointer<QWidget>> m_held;
     int m_stepTimeoutMs;
+    int m_timeoutMs = 0;
     bool m_running = false;
+    bool m_starting = false;
 };
 
 } // namespace road

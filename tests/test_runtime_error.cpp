@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -27,7 +28,7 @@ ChildRun runChild(const QStringList& arguments)
     QProcess child;
     child.start(ERROR_CHILD, arguments);
     ChildRun run;
-    if (!child.waitForFinished(30000)) {
+    if (!child.waitForFinished(4 * stepTimeoutMs)) {
         child.kill();
         child.waitForFinished();
     }
@@ -40,14 +41,47 @@ ChildRun runChild(const QStringList& arguments)
     return run;
 }
 
-// Runs xdotool and gives what it printed.
-QString xdotool(const QStringList& arguments)
+// Runs an X11 tool and gives what it printed. The tools read and print texts in a UTF-8
+// locale whatever the test's own, which may be none.
+QString x11Tool(const QString& tool, const QStringList& arguments)
 {
-    QProcess tool;
-    tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(10000))
-        tool.kill();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(stepTimeoutMs))
+        process.kill();
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The window's _NET_WM_NAME, the caption as UTF-8 whatever the locale.
+QString netWmName(const QString& window)
+{
+    const QString line = x11Tool("xprop", {"-id", window, "-notype", "_NET_WM_NAME"});
+    const qsizetype open = line.indexOf('"');
+    return open < 0 ? QString() : line.mid(open + 1).chopped(1);
+}
+
+// A shown top-level window of the process (by its _NET_WM_PID) whose _NET_WM_NAME is the
+// caption, once one is up; empty when none came in time.
+QString windowOfProcess(qint64 pid, const QString& caption)
+{
+    QString found;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            const QStringList windows =
+                x11Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
+                    .split('\n', Qt::SkipEmptyParts);
+            for (const QString& window : windows) {
+                if (netWmName(window) == caption)
+                    found = window;
+            }
+            return !found.isEmpty();
+        },
+        stepTimeoutMs));
+    return found;
 }
 
 } // namespace
@@ -141,14 +175,13 @@ void RuntimeErrorTest::programEndsWithZeroWhenItsMainWindowCloses()
     QProcess program;
     program.start(PROGRAM);
     QVERIFY(program.waitForStarted());
-    const QString window =
-        xdotool({"search", "--sync", "--onlyvisible", "--name", "体育卫生检查系统"})
-            .section('\n', 0, 0);
+    const QString window = windowOfProcess(program.processId(), QStringLiteral("体育卫生检查系统"));
     QVERIFY(!window.isEmpty());
-    xdotool({"windowactivate", "--sync", window});
-    xdotool({"key", "--clearmodifiers", "Escape"});
+    x11Tool("xdotool", {"windowactivate", window});
+    QTRY_COMPARE_WITH_TIMEOUT(x11Tool("xdotool", {"getactivewindow"}), window, stepTimeoutMs);
+    x11Tool("xdotool", {"key", "--clearmodifiers", "Escape"});
 
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(stepTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
