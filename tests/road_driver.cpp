@@ -19,7 +19,8 @@ namespace road {
 bool startProgram(std::unique_ptr<Frame>& frame)
 {
     frame = std::make_unique<Frame>(programWindows);
-    return frame->loadWindow(MainWindow, false) && QTest::qWaitForWindowActive(window(MainWindow));
+    return frame->loadWindow(MainWindow, false) &&
+           QTest::qWaitForWindowActive(window(MainWindow), stepTimeoutMs);
 }
 
 void endProgram(std::unique_ptr<Frame>& frame)

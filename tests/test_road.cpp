@@ -292,7 +292,7 @@ void RoadTest::clockRunsThroughTheRoad()
     steps.whenMessage(secondScoreMessage("6"), [&steps, loading] {
         steps.check(textOf(control(MainWindow, "标签4")) != loading, "the clock shows the time");
     });
-    QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮1")); }, 60000),
+    QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮1")); }),
              qPrintable(steps.failure()));
     QCOMPARE(scoreBox(), QStringLiteral("0"));
 }
@@ -327,7 +327,8 @@ void RoadTest::quickRestartAsksLogind()
     m_logind.start(QStringLiteral("/usr/bin/python3"),
                    {QStringLiteral(FAKE_LOGIND_SCRIPT), m_bus.path(), R"({"CanReboot": "yes"})"});
     while (!m_logind.canReadLine())
-        QVERIFY2(m_logind.waitForReadyRead(10000), m_logind.readAllStandardError().constData());
+        QVERIFY2(m_logind.waitForReadyRead(stepTimeoutMs),
+                 m_logind.readAllStandardError().constData());
     QCOMPARE(m_logind.readLine().trimmed(), QByteArray("ready"));
     {
         // A current logind has RebootWithFlags; the fake's template lacks it.

@@ -28,7 +28,7 @@ ChildRun runChild(const QStringList& arguments)
     QProcess child;
     child.start(ERROR_CHILD, arguments);
     ChildRun run;
-    if (!child.waitForFinished(4 * stepTimeoutMs)) {
+    if (!child.waitForFinished(2 * stepTimeoutMs)) {
         child.kill();
         child.waitForFinished();
     }
