@@ -48,7 +48,7 @@ READ_ONLY_MENU = ["复制", None, "全选"]
 # and how the menu is left: by Esc, or by pressing 全选 as a screen reader presses it.
 CONTEXT_MENUS = [
     ("广告", "right-click", EDIT_MENU, "全选"),
-    ("说明", "Menu", EDIT_MENU, "Escape"),
+    ("说明", "shift+F10", EDIT_MENU, "Escape"),
     ("得分", "Menu", READ_ONLY_MENU, "Escape"),
 ]
 

@@ -5,7 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -46,6 +47,30 @@ protected:
             QAccessible::updateAccessibility(&change);
         }
         return false;
+    }
+};
+
+// Shift+F10 opens the focused control's context menu, as the Menu key does: it is the key of
+// keyboards without a Menu key, and the one screen readers' guides teach. Qt on X11 knows the
+// Menu key alone. The menu opens where the Menu key would open it, at the text cursor.
+class ContextMenuKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
+            return false;
+        auto* control = static_cast<QWidget*>(watched);
+        const QPoint at = control->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, control->mapToGlobal(at),
+                               key->modifiers());
+        QCoreApplication::sendEvent(control, &menu);
+        return true;
     }
 };
 
@@ -97,6 +122,7 @@ void installAccessibility()
 {
     QAccessible::installFactory(accessibleFor);
     qApp->installEventFilter(new PopupWatcher(qApp));
+    qApp->installEventFilter(new ContextMenuKey(qApp));
     // A screen reader may have asked for the application already, and got Qt's interface;
     // dropping it lets the next question make ours.
     QAccessibleInterface* early = QAccessible::queryAccessibleInterface(qApp);

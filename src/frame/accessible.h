@@ -11,8 +11,8 @@ class QMenu;
 // What screen readers get for the program: the interfaces where Qt's own do not say what a
 // control is, or leave something out.
 
-// Makes the program's own interfaces the ones screen readers get. Called once the application
-// exists and before the first window is built.
+// Makes the program's own interfaces the ones screen readers get, and Shift+F10 open context
+// menus. Called once the application exists and before the first window is built.
 void installAccessibility();
 
 // Qt's application lists its top-level windows but leaves out popups, so an edit box's context
