@@ -392,15 +392,15 @@ def context_menu_checks(app, program, main, added):
         if leave == "Escape":
             xdotool("key", "Escape")
         else:
-            item = items[[n for n in expected].index(leave)]
+            item = items[expected.index(leave)]
             binding = item.queryAction().getKeyBinding(0)
             check(binding == "Ctrl+A", f"「{leave}」 in {what} gives the key binding {binding!r}")
             press(item)
         wait_for(f"{what} to close by {leave}", lambda: not popups(app), program)
         if leave == "全选":
-            text = text_of(box)
-            selection = box.queryText().getSelection(0) if box.queryText().getNSelections() else None
-            check(selection == (0, len(text)),
+            text = box.queryText()
+            selection = text.getSelection(0) if text.getNSelections() else None
+            check(selection == (0, text.characterCount),
                   f"「{leave}」 in {what} selects {selection}, not all of 「{box_name}」")
 
 
