@@ -31,7 +31,8 @@ rows = []  # (figure, measured, baseline, goal), printed at the end
 
 def report(figure, measured, baseline="", goal=""):
     rows.append((figure, measured, baseline, goal))
-    print(f"  {figure}: {measured}" + (f"  (baseline {baseline})" if baseline else ""), flush=True)
+    print(f"  {figure}: {measured}" + (f"  (baseline {baseline})" if baseline else "")
+          + (f"  {goal}" if goal else ""), flush=True)
 
 
 def load():
@@ -192,6 +193,112 @@ def measure_long_line(build):
     report("a key, to the end of its handling / repaint (ms)",
            f"{median(figures['key_handled_ms']):.1f} / {median(figures['key_painted_ms']):.1f}", "",
            f"median of {len(figures['key_painted_ms'])} keys")
+
+
+def make_picture(path):
+    """A 6666 × 4734 baseline JPEG of about 2.6 MB: gradients with blurred noise for detail."""
+    from PIL import Image
+
+    width, height = PICTURE_SIZE
+    detail = Image.effect_noise((width // 8, height // 8), 40).resize(PICTURE_SIZE, Image.BILINEAR)
+    picture = Image.merge("RGB", [Image.linear_gradient("L").resize(PICTURE_SIZE), detail,
+                                  Image.radial_gradient("L").resize(PICTURE_SIZE)])
+    low, high = 20, 95  # the quality whose file comes nearest the size, by bisection
+    while low < high:
+        quality = (low + high) // 2
+        encoded = io.BytesIO()
+        picture.save(encoded, "JPEG", quality=quality)
+        if encoded.tell() < PICTURE_BYTES:
+            low = quality + 1
+        else:
+            high = quality
+    picture.save(path, "JPEG", quality=low)
+    return path.stat().st_size
+
+
+def spawn(argv):
+    """Wall time of one run of a program, in ms."""
+    with open(os.devnull, "wb") as null:
+        actions = [(os.POSIX_SPAWN_DUP2, null.fileno(), 1), (os.POSIX_SPAWN_DUP2, null.fileno(), 2)]
+        started = time.monotonic_ns()
+        pid = os.posix_spawn(argv[0], argv, ENV, file_actions=actions)
+        _, code = os.waitpid(pid, 0)
+        wall = (time.monotonic_ns() - started) / 1e6
+    if code != 0:
+        sys.exit(f"{argv} failed")
+    return wall
+
+
+def peak_kib(argv):
+    """Peak RSS of one run of a program, in KiB. The child's own rusage would count this
+    script's memory too: vfork() shares it, and exec keeps the larger peak. GNU time forks a
+    small process of its own."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], env=ENV, check=True,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(result.stderr.split()[-1])
+
+
+def measure_decoding(build, runs):
+    print(f"Decoding a large JPEG into the picture box, {runs} runs", flush=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        picture = Path(scratch) / "large.jpg"
+        size = make_picture(picture)
+        out = subprocess.run([build / "bench" / "bench_driver", "decode", picture, str(runs)],
+                             env=ENV, capture_output=True, text=True, check=True).stdout
+        djpeg = "/usr/bin/djpeg"
+        started = [spawn([djpeg, "-version"]) for _ in range(runs)]
+        scaled = [djpeg, "-scale", "1/8", "-outfile", "/dev/null", str(picture)]
+        decoded = [spawn(scaled) for _ in range(runs)]
+        djpeg_kib = peak_kib(scaled)
+    figures = {}
+    times = []
+    for line in out.splitlines():
+        name, *values = line.split()
+        if name == "decode_ms":
+            times.append(float(values[0]))
+            box = values[1]
+        else:
+            figures[name] = int(values[0])
+    program = median(times)
+    djpeg_ms = median(decoded)
+    exec_ms = median(started)
+    print(f"  picture: {PICTURE_SIZE[0]} × {PICTURE_SIZE[1]}, {size / 1e6:.2f} MB, decoded to {box}")
+    report("decode time (ms)", f"{program:.1f}", f"djpeg {djpeg_ms:.1f}",
+           f"ratio {program / djpeg_ms:.2f} (goal <= 1.2)")
+    report("djpeg start and exit alone (-version, ms)", f"{exec_ms:.1f}", "",
+           f"ratio to djpeg less that: {program / (djpeg_ms - exec_ms):.2f}")
+    report("decode peak above idle RSS (MiB)", f"{(figures['peak_kib'] - figures['idle_kib']) / 1024:.1f}",
+           f"djpeg peak RSS {djpeg_kib / 1024:.1f}", "goal <= 16")
+    report("  of which the file held in memory (MiB)",
+           f"{(figures['loaded_kib'] - figures['idle_kib']) / 1024:.1f}")
+
+
+def measure_windows(build, runs, cycles):
+    print(f"Dialog-mode windows: {runs} timed openings each, then {cycles} open/close cycles", flush=True)
+    out = subprocess.run([build / "bench" / "bench_driver", "windows", str(runs), str(cycles)],
+                         env=ENV, capture_output=True, text=True, check=True).stdout
+    exposed, painted, rss = {}, {}, {}
+    for line in out.splitlines():
+        name, *values = line.split()
+        if name == "open":
+            exposed.setdefault(values[0], []).append(float(values[1]))
+            painted.setdefault(values[0], []).append(float(values[2]))
+        elif name == "rss_after_cycle":
+            rss[int(values[0])] = int(values[1])
+    for window in exposed:
+        goal = ""
+        if window == "checklist":
+            goal = f"ratio to sort {median(painted['checklist']) / median(painted['sort']):.2f} (goal <= 2)"
+        report(f"click to {window} exposed / painted (ms)",
+               f"{median(exposed[window]):.1f} / {median(painted[window]):.1f}", "", goal)
+    first = min(rss)
+    print("  RSS by cycle (MiB): " + ", ".join(f"{c}: {kib / 1024:.2f}" for c, kib in sorted(rss.items())))
+    last = max(rss)
+    report(f"RSS growth, cycle {first} to {last} (MiB)", f"{(rss[last] - rss[first]) / 1024:.2f}",
+           "", "goal <= 1")
+    if 100 in rss and last > 100:
+        # A leak grows with every cycle; heap and cache high-water marks grow in steps early on.
+        report(f"  of which cycle 100 to {last} (MiB)", f"{(rss[last] - rss[100]) / 1024:.2f}")
 
 
 def main():
