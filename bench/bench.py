@@ -294,11 +294,12 @@ def measure_windows(build, runs, cycles):
     first = min(rss)
     print("  RSS by cycle (MiB): " + ", ".join(f"{c}: {kib / 1024:.2f}" for c, kib in sorted(rss.items())))
     last = max(rss)
-    report(f"RSS growth, cycle {first} to {last} (MiB)", f"{(rss[last] - rss[first]) / 1024:.2f}",
-           "", "goal <= 1")
-    if 100 in rss and last > 100:
-        # A leak grows with every cycle; heap and cache high-water marks grow in steps early on.
-        report(f"  of which cycle 100 to {last} (MiB)", f"{(rss[last] - rss[100]) / 1024:.2f}")
+    report(f"RSS growth, cycle {first} to {last} (MiB)", f"{(rss[last] - rss[first]) / 1024:.2f}")
+    if 50 in rss and last > 50:
+        # A leak grows with every cycle; the allocator's and the caches' high-water marks grow
+        # in a step or two early on.
+        report(f"  of which cycle 50 to {last} (MiB)", f"{(rss[last] - rss[50]) / 1024:.2f}", "",
+               "goal: no growth")
 
 
 def main():
