@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -132,6 +133,80 @@ const WindowDefinition navFourth{.caption = "第四",
                                       {{event::clicked, openSecondFromFourth}}},
                                  }};
 const WindowSet navigation{&navFirst, &navSecond, &navThird, &navFourth};
+
+// --- The same, with a second window that can show a message box.
+
+void showNotice(Frame&)
+{
+    note("box shown");
+    showMessage("请稍候");
+    note("box dismissed");
+}
+
+const WindowDefinition boxSecond{.caption = "第二",
+                                 .outerWidth = 320,
+                                 .outerHeight = 180,
+                                 .controls = {
+                                     {Kind::Button,
+                                      "按钮1",
+                                      nullptr,
+                                      {10, 10, 80, 24},
+                                      {.text = "打开"},
+                                      {{event::clicked, openThird}}},
+                                     {Kind::Button,
+                                      "按钮2",
+                                      nullptr,
+                                      {100, 10, 80, 24},
+                                      {.text = "提示"},
+                                      {{event::clicked, showNotice}}},
+                                 }};
+const WindowSet withBox{&navFirst, &boxSecond, &navThird, &navFourth};
+
+QMessageBox* shownBox()
+{
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// The program's windows from bottom to top, as the window manager stacks them.
+QStringList stackingOrder()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    xprop.waitForFinished();
+    const QString list = QString::fromUtf8(xprop.readAllStandardOutput()).section('#', 1);
+    QStringList order;
+    for (const QString& id : list.split(',', Qt::SkipEmptyParts))
+        order.append(QString::number(id.trimmed().toULongLong(nullptr, 16)));
+    return order;
+}
+
+bool isAbove(const QWidget* upper, const QWidget* lower)
+{
+    const QStringList order = stackingOrder();
+    const qsizetype up = order.indexOf(QString::number(upper->winId()));
+    const qsizetype low = order.indexOf(QString::number(lower->winId()));
+    return up >= 0 && low >= 0 && up > low;
+}
+
+// A click on the middle of a window's title bar, through the X server, so that the window
+// manager sees it as a user's click.
+void clickTitleBar(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const int titleHeight = window->geometry().top() - frame.top();
+    const QPoint at(frame.center().x(), frame.top() + titleHeight / 2);
+    QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()),
+                                  QString::number(at.y()), "click", "1"});
+}
+
+// Moves a window to the screen's bottom right corner, off the windows under it.
+void moveAside(QWidget* window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(screen.right() - outer.width() - 20, screen.bottom() - outer.height() - 20);
+    QTest::qWait(200);
+}
 
 // --- A window with a control of every kind that takes the keyboard; a window without any.
 
@@ -469,6 +544,9 @@ private slots:
     }
 
     void nestedWaitsRestoreEnabledStatesAsRecorded();
+    void messageBoxDisablesEveryWindowAsRecorded();
+    void disabledWindowNeverCoversTheWaitingOne_data();
+    void disabledWindowNeverCoversTheWaitingOne();
     void closedWindowEndsItsWait_data();
     void closedWindowEndsItsWait();
     void disabledWindowIgnoresTheCloseCommand();
@@ -534,6 +612,106 @@ void FrameTest::nestedWaitsRestoreEnabledStatesAsRecorded()
     QCOMPARE(seen, QStringList({"DE-D", "DDED", "DE-D", "E--D"}));
     QCOMPARE(journal,
              QStringList({"open second", "open third", "third returned", "second returned"}));
+}
+
+void FrameTest::messageBoxDisablesEveryWindowAsRecorded()
+{
+    Frame frame(withBox);
+    frame.loadWindow(SortWindow, false);
+    frame.window(SortWindow)->setEnabled(false);
+    frame.loadWindow(MainWindow, false);
+    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+
+    auto enabled = [&frame] {
+        QString states;
+        for (WindowId id : {MainWindow, ChecklistWindow, DeductionWindow, SortWindow})
+            states += !frame.window(id) ? '-' : frame.window(id)->isEnabled() ? 'E' : 'D';
+        return states;
+    };
+    QStringList seen;
+    when(isActive(frame, ChecklistWindow), [&] {
+        seen << enabled();
+        when([] { return shownBox() != nullptr; },
+             [&] {
+                 seen << enabled();
+                 // The window that showed the box takes no clicks while it is up.
+                 press(frame, ChecklistWindow, "按钮1");
+                 QTest::mouseClick(shownBox()->buttons().first(), Qt::LeftButton);
+             });
+        press(frame, ChecklistWindow, "按钮2");
+        seen << enabled();
+        QTRY_VERIFY(frame.window(ChecklistWindow)->isActiveWindow());
+        frame.window(ChecklistWindow)->close();
+    });
+    press(frame, MainWindow, "按钮1");
+    seen << enabled();
+
+    // Order of the letters: first, second, third, fourth window.
+    QCOMPARE(seen, QStringList({"DE-D", "DD-D", "DE-D", "E--D"}));
+    QCOMPARE(journal,
+             QStringList({"open second", "box shown", "box dismissed", "second returned"}));
+}
+
+void FrameTest::disabledWindowNeverCoversTheWaitingOne_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<bool>("thirdOpen"); // else a message box shown from the second window
+    QTest::newRow("the start window under a dialog") << int(MainWindow) << false;
+    QTest::newRow("a dialog's opener under the next dialog") << int(ChecklistWindow) << true;
+    QTest::newRow("the start window under a dialog's dialog") << int(MainWindow) << true;
+    QTest::newRow("the window under its message box") << int(ChecklistWindow) << false;
+}
+
+void FrameTest::disabledWindowNeverCoversTheWaitingOne()
+{
+    QFETCH(int, clicked);
+    QFETCH(bool, thirdOpen);
+    const bool boxShown = clicked == ChecklistWindow && !thirdOpen;
+    Frame frame(withBox);
+    frame.loadWindow(MainWindow, false);
+    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+
+    bool waitingOnTop = false, waitingActive = false, closedByEscape = false;
+    // Sets the disabled window and the waiting one apart, clicks the disabled one's title
+    // bar, then types Esc to whatever has the keyboard.
+    auto clickBehind = [&](QWidget* waiting) {
+        QWidget* disabled = frame.window(WindowId(clicked));
+        disabled->move(20, 20);
+        moveAside(waiting);
+        clickTitleBar(disabled);
+        QTest::qWait(300);
+        QTRY_VERIFY(waiting->isActiveWindow() && isAbove(waiting, disabled));
+        waitingOnTop = isAbove(waiting, disabled);
+        waitingActive = waiting->isActiveWindow();
+        QProcess::execute("xdotool", {"key", "Escape"});
+    };
+    when(isActive(frame, ChecklistWindow), [&] {
+        if (thirdOpen) {
+            when(isActive(frame, DeductionWindow),
+                 [&] { clickBehind(frame.window(DeductionWindow)); });
+            press(frame, ChecklistWindow, "按钮1");
+            closedByEscape = !frame.window(DeductionWindow);
+        } else if (boxShown) {
+            when([] { return shownBox() && shownBox()->isActiveWindow(); },
+                 [&] { clickBehind(shownBox()); });
+            press(frame, ChecklistWindow, "按钮2");
+            closedByEscape = journal.contains("box dismissed");
+        } else {
+            clickBehind(frame.window(ChecklistWindow));
+            QTRY_VERIFY(!frame.window(ChecklistWindow));
+            closedByEscape = true;
+            return;
+        }
+        QTRY_VERIFY(frame.window(ChecklistWindow)->isActiveWindow());
+        frame.window(ChecklistWindow)->close();
+    });
+    press(frame, MainWindow, "按钮1");
+
+    QVERIFY(waitingOnTop);
+    QVERIFY(waitingActive);
+    QVERIFY(closedByEscape);
+    QVERIFY(!frame.window(ChecklistWindow));
+    QTRY_VERIFY(frame.window(MainWindow)->isActiveWindow());
 }
 
 void FrameTest::closedWindowEndsItsWait_data()

@@ -5,6 +5,7 @@
 #include "services/text.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 
@@ -87,7 +88,7 @@ bool Frame::loadWindow(WindowId id, bool dialogMode)
 
     QCoreApplication::processEvents();
     suppressEvents();
-    auto* window = new FrameWindow(*this, id, *m_definitions[id]);
+    auto* window = new FrameWindow(*this, id, *m_definitions[id], dialogMode);
     m_windows[id] = window;
     window->centreOnScreen();
     // Whatever the build set off is dropped: the window's first event is its created event.
@@ -108,24 +109,58 @@ bool Frame::loadWindow(WindowId id, bool dialogMode)
     if (!dialogMode)
         return true;
 
-    for (auto& other : m_windows) {
-        if (other && other != window) {
-            window->disabledByOpening.emplace_back(other, other->isEnabled());
-            other->setEnabled(false);
-        }
-    }
+    window->disabledByOpening = disableWindows(window);
 
     // The modal wait: a nested loop that ends once this window has been destroyed.
     QEventLoop loop;
-    m_waits.push_back({id, &loop});
+    m_waits.push_back({window, &loop});
     loop.exec();
     m_waits.pop_back();
-
-    // Hand the keyboard back to the window whose wait is now innermost, else the start window.
-    const WindowId back = m_waits.empty() ? MainWindow : m_waits.back().window;
-    if (FrameWindow* next = m_windows[back]; next && next->isEnabled())
-        next->activateWindow();
+    handBackActivation();
     return true;
+}
+
+int Frame::waitForMessageBox(QDialog& box)
+{
+    DisabledWindows disabled = disableWindows(&box);
+    m_waits.push_back({&box, nullptr});
+    const int result = box.exec();
+    m_waits.pop_back();
+    restoreWindows(disabled);
+    handBackActivation();
+    return result;
+}
+
+DisabledWindows Frame::disableWindows(const QWidget* except)
+{
+    DisabledWindows disabled;
+    for (const auto& window : m_windows) {
+        if (window && window != except) {
+            disabled.emplace_back(window, window->isEnabled());
+            window->setEnabled(false);
+        }
+    }
+    return disabled;
+}
+
+void Frame::restoreWindows(DisabledWindows& windows)
+{
+    for (auto& [window, wasEnabled] : windows) {
+        if (window)
+            window->setEnabled(wasEnabled);
+    }
+    windows.clear();
+}
+
+void Frame::handBackActivation()
+{
+    // The window whose wait is now innermost takes the keyboard, else the start window. The
+    // window manager would pick one by its own rules, and not always one that takes input.
+    QWidget* next = m_waits.empty() ? m_windows[MainWindow].data() : m_waits.back().window;
+    if (next && next->isEnabled()) {
+        next->raise();
+        next->activateWindow();
+    }
 }
 
 void Frame::destroyWindow(WindowId id)
@@ -153,29 +188,20 @@ void Frame::closeByUser(WindowId id)
         destroyNow(id);
 }
 
-void Frame::restoreDisabled(FrameWindow& window)
-{
-    for (auto& [other, wasEnabled] : window.disabledByOpening) {
-        if (other)
-            other->setEnabled(wasEnabled);
-    }
-    window.disabledByOpening.clear();
-}
-
 void Frame::destroyNow(WindowId id)
 {
     FrameWindow* window = m_windows[id];
     dispatchEvent(id, {}, event::willDestroy);
     if (m_windows[id] != window)
         return;
-    restoreDisabled(*window);
+    restoreWindows(window->disabledByOpening);
     window->retire();
     m_windows[id] = nullptr;
     window->hide();
     window->deleteLater();
 
     for (const ModalWait& wait : m_waits) {
-        if (wait.window == id)
+        if (wait.window == window)
             wait.loop->quit();
     }
     const bool noneLeft =
@@ -220,6 +246,13 @@ bool Frame::dispatchEvent(WindowId id, const QString& source, int eventNumber)
 
 bool Frame::eventFilter(QObject* watched, QEvent* event)
 {
+    // A disabled window takes no input, and being made the active window is input too: some
+    // window managers raise and activate a greyed window that is clicked, and it would then
+    // cover the window that is waited for and take the keyboard while it can do nothing.
+    if (event->type() == QEvent::WindowActivate && !m_waits.empty()) {
+        if (auto* window = dynamic_cast<FrameWindow*>(watched); window && !window->isEnabled())
+            QMetaObject::invokeMethod(this, &Frame::handBackActivation, Qt::QueuedConnection);
+    }
     // Esc closes the window that has the keyboard, unless Ctrl, Shift or Alt is held.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

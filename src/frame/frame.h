@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/window.h"
+class QDialog;
 class QEventLoop;
 class QString;
 
@@ -43,6 +44,10 @@ public:
     void suppressEvents() { ++m_suppression; }
     void resumeEvents() { --m_suppression; }
 
+    // Shows a message box as a modal wait: every loaded window is disabled while it is up and
+    // gets back exactly the enabled state it had. Returns what the box's exec() returned.
+    int waitForMessageBox(QDialog& box);
+
     // The user closed the window (close box, Alt+F4, Esc).
     void closeByUser(WindowId id);
     // Carries out a destroy request that an event loop has taken.
@@ -52,12 +57,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A dialog-mode window or a message box that a handler waits for, innermost last.
     struct ModalWait {
-        WindowId window;
-        QEventLoop* loop;
+        QWidget* window;
+        QEventLoop* loop; // none for a message box, which runs its own
     };
 
-    void restoreDisabled(FrameWindow& window);
+    DisabledWindows disableWindows(const QWidget* except);
+    static void restoreWindows(DisabledWindows& windows);
+    void handBackActivation();
     void destroyNow(WindowId id);
     void trackFocus(QWidget* now);
 

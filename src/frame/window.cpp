@@ -35,9 +35,11 @@ QString fromUtf8(const char* text)
 }
 } // namespace
 
-FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition,
+                         bool dialogMode)
+    : QWidget(nullptr, (dialogMode ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint |
                            (definition.minimiseButton ? Qt::WindowMinimizeButtonHint : Qt::Widget)),
       m_frame(frame), m_id(id), m_definition(definition)
 {

@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+class FrameWindow;
+
+// Windows that a modal wait disabled, each with the enabled state it had before.
+using DisabledWindows = std::vector<std::pair<QPointer<FrameWindow>, bool>>;
+
 // A loaded window: the widgets built from its definition and the live state of this one
 // opening. Destroying it discards all of that; the next load starts from the definition.
 class FrameWindow : public QWidget {
@@ -21,7 +26,9 @@ public:
         Text tag = {};
     };
 
-    FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition);
+    // A dialog-mode window is a top-level window of its own, never owned by its opener; it is
+    // marked as a dialog so that window managers keep it above the program's other windows.
+    FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition, bool dialogMode);
 
     WindowId id() const { return m_id; }
     const WindowDefinition& definition() const { return m_definition; }
@@ -32,7 +39,7 @@ public:
     QList<QWidget*> keyboardOrder() const;
 
     // The windows this opening disabled, each with the enabled state it had before.
-    std::vector<std::pair<QPointer<FrameWindow>, bool>> disabledByOpening;
+    DisabledWindows disabledByOpening;
     bool destroyRequested = false;
 
     void centreOnScreen();

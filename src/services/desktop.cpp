@@ -87,7 +87,10 @@ int showMessage(const Text& text, int buttons, const Text& title)
     box.setWindowModality(Qt::ApplicationModal);
     for (const Choice& choice : choices)
         box.addButton(choice.button);
-    box.exec();
+    if (Frame::exists())
+        Frame::instance().waitForMessageBox(box);
+    else
+        box.exec();
     for (const Choice& choice : choices) {
         if (box.clickedButton() == box.button(choice.button))
             return choice.code;
