@@ -152,11 +152,17 @@ void MainWindowTest::window()
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QVERIFY(isCustomPointer(w->cursor()));
     QVERIFY(w->isEnabled());
-    // The icon in its own 48 pixels and in drawings large enough for a scaled screen.
+    // The icon in its own 48 pixels, and on a scaled screen (only there) in drawings large
+    // enough for it.
     const QList<QSize> sizes = w->windowIcon().availableSizes();
-    for (const QSize size : {QSize(48, 48), QSize(128, 128), QSize(256, 256)})
-        QVERIFY2(sizes.contains(size),
-                 qPrintable(QStringLiteral("no %1-pixel icon").arg(size.width())));
+    QVERIFY(sizes.contains(QSize(48, 48)));
+    const bool scaled = qApp->devicePixelRatio() > 1;
+    for (const QSize size : {QSize(128, 128), QSize(256, 256)})
+        QVERIFY2(sizes.contains(size) == scaled,
+                 qPrintable(QStringLiteral("%1-pixel icon: %2 on a screen at %3x")
+                                .arg(size.width())
+                                .arg(sizes.contains(size) ? "present" : "missing")
+                                .arg(qApp->devicePixelRatio())));
 }
 
 void MainWindowTest::layout_data()
