@@ -258,10 +258,14 @@ def control(program, root, role, name):
                     program)
 
 
-def read_message(app, program, expected):
-    """What a screen reader says of a message box: its labels. Then its button is pressed."""
+def read_message(app, program, expected, behind=()):
+    """What a screen reader says of a message box: its labels, and the program's windows
+    `behind` it as disabled while it is up. Then its button is pressed."""
     box = window(app, program, "alert", "信息：")
     check_all_named(box)
+    for frame in behind:
+        check(not has(frame, pyatspi.STATE_ENABLED) and not has(frame, pyatspi.STATE_SENSITIVE),
+              f"「{frame.name}」 reads as enabled while the message box is up")
     said = [a.name for a in pyatspi.findAllDescendants(
         box, lambda a: a.getRoleName() == "label" and a.name and has(a, pyatspi.STATE_SHOWING))]
     check(said == [expected], f"the message box reads {said}, not [{expected!r}]")
@@ -454,7 +458,7 @@ def drive_program(program):
     check_all_named(checklist)
 
     press(control(program, checklist, "push button", "提交"))
-    read_message(app, program, "提交成功，请填写分数扣除  ")
+    read_message(app, program, "提交成功，请填写分数扣除  ", behind=(main, checklist))
 
     # The deductions: one misconduct costs 1 point, and the window must be submitted.
     deductions = window(app, program, "frame", CHECKLIST, exclude=(checklist,))
@@ -470,9 +474,10 @@ def drive_program(program):
     close(program, checklist)
 
     # 2 points less 1: the score box and both score messages say so.
-    read_message(app, program, "本班得分：1         请记录")
+    read_message(app, program, "本班得分：1         请记录", behind=(main,))
     check(text_of(score) == "1", f"the score box reads {text_of(score)!r} during the score")
-    read_message(app, program, "本班得分：1         请迅速记录到纸张上！")
+    read_message(app, program, "本班得分：1         请迅速记录到纸张上！", behind=(main,))
+    wait_for("the main window enabled again", lambda: has(main, pyatspi.STATE_ENABLED), program)
     wait_for("the score box back at 0", lambda: text_of(score) == "0", program)
     close(program, main)  # which ends the program
 
