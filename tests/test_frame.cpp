@@ -134,6 +134,24 @@ const WindowDefinition navFourth{.caption = "第四",
                                  }};
 const WindowSet navigation{&navFirst, &navSecond, &navThird, &navFourth};
 
+// One letter a window, first to fourth: E enabled, D disabled, - not loaded.
+QString enabledStates(const Frame& frame)
+{
+    QString states;
+    for (WindowId id : {MainWindow, ChecklistWindow, DeductionWindow, SortWindow})
+        states += !frame.window(id) ? '-' : frame.window(id)->isEnabled() ? 'E' : 'D';
+    return states;
+}
+
+// The first window, active, beside a fourth that was disabled before any wait began.
+bool loadFirstBesideADisabledFourth(Frame& frame)
+{
+    frame.loadWindow(SortWindow, false);
+    frame.window(SortWindow)->setEnabled(false);
+    frame.loadWindow(MainWindow, false);
+    return QTest::qWaitForWindowActive(frame.window(MainWindow));
+}
+
 // --- The same, with a second window that can show a message box.
 
 void showNotice(Frame&)
@@ -581,32 +599,22 @@ private slots:
 void FrameTest::nestedWaitsRestoreEnabledStatesAsRecorded()
 {
     Frame frame(navigation);
-    frame.loadWindow(SortWindow, false);
-    frame.window(SortWindow)->setEnabled(false);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
-
-    auto enabled = [&frame] {
-        QString states;
-        for (WindowId id : {MainWindow, ChecklistWindow, DeductionWindow, SortWindow})
-            states += !frame.window(id) ? '-' : frame.window(id)->isEnabled() ? 'E' : 'D';
-        return states;
-    };
+    QVERIFY(loadFirstBesideADisabledFourth(frame));
     QStringList seen;
     when(isActive(frame, ChecklistWindow), [&] {
-        seen << enabled();
+        seen << enabledStates(frame);
         // A disabled window takes no clicks: its handler does not run during the wait.
         press(frame, MainWindow, "按钮1");
         when(isActive(frame, DeductionWindow), [&] {
-            seen << enabled();
+            seen << enabledStates(frame);
             QTest::keyClick(keyTarget(), Qt::Key_Escape);
         });
         press(frame, ChecklistWindow, "按钮1");
-        seen << enabled();
+        seen << enabledStates(frame);
         QTest::keyClick(widget(frame, ChecklistWindow, "编辑框1"), Qt::Key_Escape);
     });
     press(frame, MainWindow, "按钮1");
-    seen << enabled();
+    seen << enabledStates(frame);
 
     // Order of the letters: first, second, third, fourth window.
     QCOMPARE(seen, QStringList({"DE-D", "DDED", "DE-D", "E--D"}));
@@ -617,34 +625,24 @@ void FrameTest::nestedWaitsRestoreEnabledStatesAsRecorded()
 void FrameTest::messageBoxDisablesEveryWindowAsRecorded()
 {
     Frame frame(withBox);
-    frame.loadWindow(SortWindow, false);
-    frame.window(SortWindow)->setEnabled(false);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
-
-    auto enabled = [&frame] {
-        QString states;
-        for (WindowId id : {MainWindow, ChecklistWindow, DeductionWindow, SortWindow})
-            states += !frame.window(id) ? '-' : frame.window(id)->isEnabled() ? 'E' : 'D';
-        return states;
-    };
+    QVERIFY(loadFirstBesideADisabledFourth(frame));
     QStringList seen;
     when(isActive(frame, ChecklistWindow), [&] {
-        seen << enabled();
+        seen << enabledStates(frame);
         when([] { return shownBox() != nullptr; },
              [&] {
-                 seen << enabled();
+                 seen << enabledStates(frame);
                  // The window that showed the box takes no clicks while it is up.
                  press(frame, ChecklistWindow, "按钮1");
                  QTest::mouseClick(shownBox()->buttons().first(), Qt::LeftButton);
              });
         press(frame, ChecklistWindow, "按钮2");
-        seen << enabled();
+        seen << enabledStates(frame);
         QTRY_VERIFY(frame.window(ChecklistWindow)->isActiveWindow());
         frame.window(ChecklistWindow)->close();
     });
     press(frame, MainWindow, "按钮1");
-    seen << enabled();
+    seen << enabledStates(frame);
 
     // Order of the letters: first, second, third, fourth window.
     QCOMPARE(seen, QStringList({"DE-D", "DD-D", "DE-D", "E--D"}));
