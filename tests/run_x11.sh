@@ -18,11 +18,15 @@ display_file=$(mktemp)
 wm_pid=""
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" &
 xvfb=$!
-trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -f "$display_file"' EXIT
+# ctest kills this script alone when a test overruns its time, and traps do not run then: a
+# watcher ends the server (and with it the window manager) once the script has gone.
+(while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb" 2>/dev/null) </dev/null >/dev/null 2>&1 &
+watcher=$!
+trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; kill "$xvfb" "$watcher" 2>/dev/null; rm -f "$display_file"' EXIT
 
-# Waits up to a minute, a busy machine being slow, until the command succeeds.
+# The server and the window manager get a minute together, a busy machine being slow.
+deadline=$((SECONDS + 60))
 wait_until() {
-  local deadline=$((SECONDS + 60))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.05
@@ -39,6 +43,8 @@ wait_until test -s "$display_file" || { echo "run_x11.sh: Xvfb did not start" >&
 export DISPLAY=":$(head -n1 "$display_file")"
 "${wm_command[@]}" >/dev/null 2>&1 &
 wm_pid=$!
+# Its end, when the server goes, is no news.
+disown "$wm_pid"
 if ! wait_until wm_manages; then
   echo "run_x11.sh: $wm did not take the screen $DISPLAY" \
     "(Xvfb $(kill -0 "$xvfb" 2>/dev/null && echo running || echo gone)," \
