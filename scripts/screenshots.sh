@@ -42,7 +42,7 @@ for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
 [ -s "$display_file" ] || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
 
-openbox --sm-disable --config-file /dev/null >/dev/null 2>&1 &
+openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
 openbox=$!
 # openbox announces itself on the root window once it manages the screen.
 for _ in $(seq 100); do

@@ -8,8 +8,10 @@ if [ "${1:-}" = --wm ]; then
   wm=$2
   shift 2
 fi
+# openbox's packaged configuration, named so that no user's own changes the tests: a file it
+# cannot parse would put an error prompt in the middle of the screen, where the windows open.
 case "$wm" in
-  openbox) wm_command=(openbox --sm-disable --config-file /dev/null) ;;
+  openbox) wm_command=(openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml) ;;
   xfwm4) wm_command=(xfwm4 --compositor=off --sm-client-disable) ;;
   *) echo "run_x11.sh: unknown window manager '$wm'" >&2; exit 2 ;;
 esac
