@@ -44,6 +44,9 @@ trap 'exit 130' INT TERM
 # The time-out only bounds a load that something failed to stop.
 stress-ng --cpu 4 --timeout 6h --quiet &
 stress=$!
+sleep 1
+kill -0 "$stress" 2>/dev/null || { echo "stress-ng did not start" >&2; exit 1; }
+echo "== $runs runs of the $suite suite under stress-ng --cpu 4, no locale set"
 
 passed=0
 failed=0
