@@ -17,6 +17,7 @@ case "$wm" in
 esac
 
 display_file=$(mktemp)
+wm_log=$(mktemp)
 wm_pid=""
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" &
 xvfb=$!
@@ -24,7 +25,7 @@ xvfb=$!
 # watcher ends the server (and with it the window manager) once the script has gone.
 (while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb" 2>/dev/null) </dev/null >/dev/null 2>&1 &
 watcher=$!
-trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; kill "$xvfb" "$watcher" 2>/dev/null; rm -f "$display_file"' EXIT
+trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; kill "$xvfb" "$watcher" 2>/dev/null; rm -f "$display_file" "$wm_log"' EXIT
 
 # The server and the window manager get a minute together, a busy machine being slow.
 deadline=$((SECONDS + 60))
@@ -43,14 +44,24 @@ wm_manages() {
 # Xvfb writes its display number once it accepts clients.
 wait_until test -s "$display_file" || { echo "run_x11.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$display_file")"
-"${wm_command[@]}" >/dev/null 2>&1 &
-wm_pid=$!
-# Its end, when the server goes, is no news.
-disown "$wm_pid"
-if ! wait_until wm_manages; then
+start_wm() {
+  "${wm_command[@]}" >>"$wm_log" 2>&1 &
+  wm_pid=$!
+  # Its end, when the server goes, is no news.
+  disown "$wm_pid"
+}
+# A window manager that ends before it takes the screen, as openbox now and then does on a
+# loaded machine, is started again.
+wm_manages_or_restart() {
+  wm_manages && return 0
+  kill -0 "$wm_pid" 2>/dev/null || start_wm
+  return 1
+}
+start_wm
+if ! wait_until wm_manages_or_restart; then
   echo "run_x11.sh: $wm did not take the screen $DISPLAY" \
-    "(Xvfb $(kill -0 "$xvfb" 2>/dev/null && echo running || echo gone)," \
-    "$wm $(kill -0 "$wm_pid" 2>/dev/null && echo running || echo gone))" >&2
+    "(Xvfb $(kill -0 "$xvfb" 2>/dev/null && echo running || echo gone)); it said:" >&2
+  cat "$wm_log" >&2
   exit 1
 fi
 export QT_QPA_PLATFORM=xcb
