@@ -31,6 +31,14 @@ QWidget* widget(Frame& frame, WindowId id, const char* name)
     return control ? control->widget.data() : nullptr;
 }
 
+QString activeWindowOfTheWindowManager()
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"getactivewindow"});
+    xdotool.waitForFinished(5000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
 std::function<bool()> isActive(Frame& frame, WindowId id)
 {
     return [&frame, id] { return frame.window(id) && frame.window(id)->isActiveWindow(); };
@@ -725,9 +733,13 @@ void FrameTest::closedWindowEndsItsWait()
     Frame frame(navigation);
     frame.loadWindow(MainWindow, false);
     when(isActive(frame, ChecklistWindow), [&] {
-        if (byWindowManager)
+        if (byWindowManager) {
+            // Qt may call a window active before the window manager has moved its own idea of
+            // the active window there, and Alt+F4 goes where the window manager says.
+            const QString second = QString::number(frame.window(ChecklistWindow)->winId());
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowOfTheWindowManager(), second, 10000);
             QProcess::execute("xdotool", {"key", "alt+F4"});
-        else
+        } else
             frame.window(ChecklistWindow)->close();
     });
     press(frame, MainWindow, "按钮1");

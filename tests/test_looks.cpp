@@ -43,6 +43,13 @@ public:
         QTest::qWait(int(time.count()));
         return m_paints;
     }
+    // Whether the box is repainted again and again from now on: twice within a time that a
+    // busy machine's late timers cannot miss.
+    bool keepsRepainting()
+    {
+        m_paints = 0;
+        return QTest::qWaitFor([this] { return m_paints >= 2; }, 3000);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -119,7 +126,7 @@ private slots:
         PaintCounter paints(edits.edits[0]);
         stopCaretBlinkingWhenIdle(idleTime);
 
-        QVERIFY2(paints.over(400ms) >= 2, "the caret does not blink at first");
+        QVERIFY2(paints.keepsRepainting(), "the caret does not blink at first");
         QTRY_COMPARE_WITH_TIMEOUT(currentFlashTime(), 0, 3000);
         QCOMPARE(paints.over(800ms), 0);
         QVERIFY2(caretShown(edits.edits[0]), "the caret is hidden once it stops");
@@ -174,7 +181,7 @@ private slots:
         // The input's own repaint is over within the first moment; what follows is blinking.
         PaintCounter paints(blinking);
         QTest::qWait(50);
-        QVERIFY2(paints.over(400ms) >= 2, "the caret does not blink again");
+        QVERIFY2(paints.keepsRepainting(), "the caret does not blink again");
         QTRY_COMPARE_WITH_TIMEOUT(currentFlashTime(), 0, 3000);
         QCOMPARE(paints.over(500ms), 0);
     }
