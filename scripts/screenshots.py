@@ -21,12 +21,12 @@ TIMEOUT = 15.0
 
 MAIN = "体育卫生检查系统"
 CHECKLIST = "卫生检查统计系统"  # the deductions window has the same caption
-SORT = "数字排序"
+SORT = "数字排序 "  # with its trailing blank
 MESSAGE = "信息："
 
-# Client sizes: outer sizes of the layouts less the 3-pixel border and the 20-pixel title bar.
-CHECKLIST_CLIENT = (951 - 6, 605 - 26)
-DEDUCTIONS_CLIENT = (493 - 6, 374 - 26)
+# Client sizes: outer sizes of the layouts less the 3-pixel border and the 23-pixel title bar.
+CHECKLIST_CLIENT = (951 - 6, 605 - 29)
+DEDUCTIONS_CLIENT = (493 - 6, 374 - 29)
 
 
 class Failure(Exception):
@@ -41,10 +41,19 @@ def xdotool(*args):
     return run("xdotool", *map(str, args))
 
 
-def visible_windows(name):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+def visible_windows(name, program):
+    """The program's visible windows of that caption: found by its process id and read by
+    _NET_WM_NAME, which is UTF-8 whatever the locale of the program or of this script."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)],
                             capture_output=True, text=True)
-    return [int(w) for w in result.stdout.split()]
+    utf8 = dict(os.environ, LC_ALL="C.UTF-8")
+    named = []
+    for window in result.stdout.split():
+        title = subprocess.run(["xprop", "-id", window, "-notype", "_NET_WM_NAME"],
+                               capture_output=True, text=True, env=utf8).stdout
+        if title.strip() == f'_NET_WM_NAME = "{name}"':
+            named.append(int(window))
+    return named
 
 
 def client_geometry(window):
@@ -75,7 +84,7 @@ def wait_for(name, program, client_size=None, exclude=()):
         if program.poll() is not None:
             raise Failure(f"the program ended (exit code {program.returncode}) "
                           f"while waiting for 「{name}」")
-        for window in visible_windows(name):
+        for window in visible_windows(name, program):
             if window in exclude:
                 continue
             try:
