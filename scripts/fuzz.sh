@@ -30,8 +30,9 @@ done
 # The leaks that matter are checked elsewhere; Qt's own caches at exit would drown them here.
 export ASAN_OPTIONS=detect_leaks=0
 export QT_QPA_PLATFORM=offscreen
+fuzzers=(fuzz_whole_number fuzz_clamped_number fuzz_decimal_text fuzz_jpeg fuzz_gb18030)
 failed=()
-for fuzzer in fuzz_whole_number fuzz_clamped_number fuzz_decimal_text fuzz_jpeg; do
+for fuzzer in "${fuzzers[@]}"; do
   mkdir -p "$work/$fuzzer"
   echo "== $fuzzer for ${seconds}s"
   if ! "$build/tests/fuzz/$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -44,7 +45,7 @@ for fuzzer in fuzz_whole_number fuzz_clamped_number fuzz_decimal_text fuzz_jpeg;
   fi
 done
 
-echo "fuzzing: $((4 - ${#failed[@]})) passed, ${#failed[@]} failed"
+echo "fuzzing: $((${#fuzzers[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "faults found by: ${failed[*]} (inputs in $findings)"
   exit 1

@@ -38,6 +38,32 @@ Text textOfBytes(const QByteArray& bytes)
     return Text::fromBytes(bytes.toStdString());
 }
 
+// ICU's GB18030 converter through Qt, run on one whole text at a time: what every text of
+// the program was converted with before the program had tables of its own.
+QString icuDecoded(const QByteArray& bytes)
+{
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(bytes);
+}
+
+QString decoded(const QByteArray& bytes)
+{
+    return textOfBytes(bytes).toQString();
+}
+
+QByteArray encoded(const QString& string)
+{
+    return bytesOf(Text::fromQString(string));
+}
+
+QString unitsOf(const QString& string)
+{
+    QStringList units;
+    for (const QChar unit : string)
+        units += QString::number(unit.unicode(), 16).toUpper().rightJustified(4, u'0');
+    return units.join(u' ');
+}
+
 // The expected text of k / 2, worked out in integer arithmetic: the value is m / 10
 // with m = 5|k|.
 QByteArray expectedHalf(std::int64_t k)
@@ -98,6 +124,13 @@ class TestText : public QObject {
 private slots:
     void encodingIsAvailable();
     void conversions();
+    void malformedBytes_data();
+    void malformedBytes();
+    void unpairedSurrogates_data();
+    void unpairedSurrogates();
+    void everyCodeAsIcu();
+    void everyCharacterAsIcu();
+    void randomTextsAsIcu();
     void doubles_data();
     void doubles();
     void doubleHalves();
@@ -145,6 +178,185 @@ void TestText::conversions()
     QCOMPARE(bytesOf(Text::fromQString(mixed)), gb18030(mixed));
     QCOMPARE(bytesOf(Text::fromBytes("\xB1\xBE")), QByteArray("\xB1\xBE"));
     QCOMPARE(Text::fromBytes("\xB1\xBE").toQString(), QString::fromUtf8("本"));
+}
+
+void TestText::malformedBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    const QString bad(QChar(0xFFFD));
+    QTest::newRow("80") << QByteArray("\x80"
+                                      "A")
+                        << bad + u'A';
+    QTest::newRow("FF") << QByteArray("\xFF"
+                                      "A")
+                        << bad + u'A';
+    QTest::newRow("lead, no trail") << QByteArray("\x81 ") << bad + u' ';
+    QTest::newRow("lead, 7F") << QByteArray("\x81\x7F"
+                                            "A")
+                              << bad + u'\x7F' + u'A';
+    QTest::newRow("lead, FF") << QByteArray("\x81\xFF"
+                                            "A")
+                              << bad + u'A';
+    QTest::newRow("lead, NUL") << QByteArray("\x81\0", 2) << bad + QChar(0);
+    // In a broken four-byte code only the lead is malformed; the bytes after it are read again.
+    QTest::newRow("four, 2 bytes") << QByteArray("\x81\x30"
+                                                 "A")
+                                   << bad + u'0' + u'A';
+    QTest::newRow("four, two-byte after") << QByteArray("\x81\x30\x81\x41") << bad + u'0' + u'丄';
+    QTest::newRow("four, third 80") << QByteArray("\x81\x30\x80\x30") << bad + u'0' + bad + u'0';
+    QTest::newRow("four, third FF") << QByteArray("\x81\x30\xFF\x30") << bad + u'0' + bad + u'0';
+    QTest::newRow("four, fourth 3A") << QByteArray("\x81\x30\x81\x3A") << bad + u'0' + bad + u':';
+    QTest::newRow("four, fourth lead")
+        << QByteArray("\x81\x30\x81\x81\x30") << bad + u'0' + u'亖' + u'0';
+    // Whole four-byte codes that stand for nothing.
+    QTest::newRow("after U+FFFF") << QByteArray("\x84\x31\xA5\x30") << bad;
+    QTest::newRow("between the parts") << QByteArray("\x8F\x39\xFE\x39") << bad;
+    QTest::newRow("after U+10FFFF") << QByteArray("\xE3\x32\x9A\x36") << bad;
+    QTest::newRow("last four-byte") << QByteArray("\xFE\x39\xFE\x39") << bad;
+    // The ends of the areas.
+    QTest::newRow("U+0080") << QByteArray("\x81\x30\x81\x30") << QString(QChar(0x80));
+    QTest::newRow("U+FFFF") << QByteArray("\x84\x31\xA4\x39") << QString(QChar(0xFFFF));
+    QTest::newRow("U+10000") << QByteArray("\x90\x30\x81\x30") << QString::fromUcs4(U"\U00010000");
+    QTest::newRow("U+10FFFF") << QByteArray("\xE3\x32\x9A\x35") << QString::fromUcs4(U"\U0010FFFF");
+    QTest::newRow("A8BC and 8135F437")
+        << QByteArray("\xA8\xBC\x81\x35\xF4\x37") << QString::fromUtf16(u"\x1E3F\xE7C7");
+    // An incomplete character at the end is left out.
+    QTest::newRow("end: lead") << QByteArray("A\x81") << QStringLiteral("A");
+    QTest::newRow("end: two of four") << QByteArray("A\x81\x30") << QStringLiteral("A");
+    QTest::newRow("end: three of four") << QByteArray("A\x81\x30\x81") << QStringLiteral("A");
+    QTest::newRow("end: broken three") << QByteArray("\x81\x30 ") << bad + u'0' + u' ';
+}
+
+void TestText::malformedBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(unitsOf(decoded(bytes)), unitsOf(expected));
+    QCOMPARE(unitsOf(icuDecoded(bytes)), unitsOf(expected));
+}
+
+void TestText::unpairedSurrogates_data()
+{
+    QTest::addColumn<QString>("string");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QChar high(0xD800);
+    const QChar low(0xDC00);
+    QTest::newRow("high") << QString(high) + u'A'
+                          << QByteArray("\x1A"
+                                        "A");
+    QTest::newRow("low") << QString(low) + u'A'
+                         << QByteArray("\x1A"
+                                       "A");
+    QTest::newRow("low alone") << QString(low) << QByteArray("\x1A");
+    QTest::newRow("two highs") << QString(u'A') + high + high + u'B'
+                               << QByteArray("A\x1A\x1A"
+                                             "B");
+    QTest::newRow("low, high") << QString(low) + high + u'B'
+                               << QByteArray("\x1A\x1A"
+                                             "B");
+    QTest::newRow("high at the end") << QString(u'A') + high << QByteArray("A");
+    QTest::newRow("pair") << QString(high) + low << QByteArray("\x90\x30\x81\x30");
+}
+
+void TestText::unpairedSurrogates()
+{
+    QFETCH(QString, string);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(encoded(string).toHex(' '), expected.toHex(' '));
+    QStringEncoder icu("GB18030");
+    QCOMPARE(QByteArray(icu.encode(string)).toHex(' '), expected.toHex(' '));
+}
+
+void TestText::everyCodeAsIcu()
+{
+    // Every text of one or two bytes, alone and before a character that ends it.
+    for (int first = 0; first < 0x100; ++first) {
+        for (int second = -1; second < 0x100; ++second) {
+            QByteArray bytes(1, char(first));
+            if (second >= 0)
+                bytes += char(second);
+            for (const QByteArray& text : {bytes, bytes + 'A'})
+                if (decoded(text) != icuDecoded(text))
+                    QFAIL(qPrintable(QStringLiteral("%1: %2, ICU %3")
+                                         .arg(QString::fromLatin1(text.toHex(' ')),
+                                              unitsOf(decoded(text)), unitsOf(icuDecoded(text)))));
+        }
+    }
+    // Every four-byte code, whole, in one text of 6 MB, row by row.
+    for (int first = 0x81; first <= 0xFE; ++first) {
+        QByteArray row;
+        for (int second = 0x30; second <= 0x39; ++second)
+            for (int third = 0x81; third <= 0xFE; ++third)
+                for (int fourth = 0x30; fourth <= 0x39; ++fourth)
+                    row.append(char(first))
+                        .append(char(second))
+                        .append(char(third))
+                        .append(char(fourth));
+        const QString ours = decoded(row);
+        const QString icu = icuDecoded(row);
+        QVERIFY2(ours == icu,
+                 qPrintable(QStringLiteral("four-byte codes from %1").arg(first, 0, 16)));
+    }
+}
+
+void TestText::everyCharacterAsIcu()
+{
+    // Every Unicode scalar value in one text, and back.
+    QList<char32_t> codePoints;
+    for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint)
+        if (codePoint < 0xD800 || codePoint > 0xDFFF)
+            codePoints.append(codePoint);
+    const QString all = QString::fromUcs4(codePoints.constData(), codePoints.size());
+    const QByteArray bytes = encoded(all);
+    QStringEncoder icu("GB18030");
+    QVERIFY(bytes == QByteArray(icu.encode(all)));
+    QVERIFY(decoded(bytes) == all);
+    // One at a time: a character must not depend on what went before it.
+    for (char32_t codePoint : std::as_const(codePoints).first(0x10000 - 0x800)) {
+        const QString one = QString::fromUcs4(&codePoint, 1);
+        QStringEncoder alone("GB18030");
+        if (encoded(one) != QByteArray(alone.encode(one)))
+            QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QChar(u'0'))));
+    }
+}
+
+void TestText::randomTextsAsIcu()
+{
+    // Short texts of the bytes where GB18030's rules change, and of UTF-16 units with
+    // surrogates in every order.
+    const QByteArray edgeBytes("\x00\x2F\x30\x35\x39\x3A\x40\x41\x7E\x7F\x80\x81\x84\x8F"
+                               "\x90\xA1\xA4\xA8\xBC\xE3\xE4\xFE\xFF\x31\x32\x9A\x36",
+                               27);
+    const char16_t edgeUnits[] = {0x0041, 0x007F, 0x0080, 0x00B7, 0x1E3F, 0x3000,
+                                  0x4E00, 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF,
+                                  0xE000, 0xE5E5, 0xE7C7, 0xFFFD, 0xFFFF};
+    QRandomGenerator random(20091205);
+    for (int index = 0; index < 200000; ++index) {
+        const int length = random.bounded(1, 10);
+        QByteArray bytes;
+        QString string;
+        for (int at = 0; at < length; ++at) {
+            bytes += random.bounded(4) == 0 ? char(random.bounded(256))
+                                            : edgeBytes.at(random.bounded(edgeBytes.size()));
+            string += QChar(random.bounded(4) == 0
+                                ? char16_t(random.bounded(0x10000))
+                                : edgeUnits[random.bounded(int(std::size(edgeUnits)))]);
+        }
+        if (decoded(bytes) != icuDecoded(bytes))
+            QFAIL(qPrintable(QStringLiteral("%1: %2, ICU %3")
+                                 .arg(QString::fromLatin1(bytes.toHex(' ')),
+                                      unitsOf(decoded(bytes)), unitsOf(icuDecoded(bytes)))));
+        QStringEncoder icu("GB18030");
+        const QByteArray icuBytes = icu.encode(string);
+        if (encoded(string) != icuBytes)
+            QFAIL(qPrintable(QStringLiteral("%1: %2, ICU %3")
+                                 .arg(unitsOf(string),
+                                      QString::fromLatin1(encoded(string).toHex(' ')),
+                                      QString::fromLatin1(icuBytes.toHex(' ')))));
+    }
 }
 
 void TestText::doubles_data()

@@ -1,11 +1,9 @@
 #include "services/text.h"
 
 #include "frame/runtime_error.h"
+#include "services/gb18030.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
@@ -16,27 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The encoding the bytes of a text are kept in. GB18030 writes every GBK character with
-// the same bytes and keeps the characters GBK lacks.
-constexpr const char* storedEncoding = "GB18030";
-
-// One converter each way, kept for every text: each new one has ICU look the encoding up by
-// name and set up a converter anew. Each use starts from a clean state, as a new converter
-// would, so an incomplete character at the end of one text never reaches the next.
-QStringEncoder& storedEncoder()
-{
-    thread_local QStringEncoder encoder(storedEncoding);
-    encoder.resetState();
-    return encoder;
-}
-
-QStringDecoder& storedDecoder()
-{
-    thread_local QStringDecoder decoder(storedEncoding);
-    decoder.resetState();
-    return decoder;
-}
 
 // Room for a new text of `size` bytes; when the memory cannot be obtained, the run-time
 // error is reported ("分配 %d 字节内存失败!") and the program ends.
@@ -56,9 +33,9 @@ std::string reserveBytes(std::size_t size)
         std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", size);
         // Encoded here rather than through Text(const char*), which would come back to
         // this function for its own bytes.
-        const QByteArray encoded = storedEncoder().encode(QString::fromUtf8(message));
-        reportRuntimeError(
-            Text::fromBytes(std::string(encoded.constData(), std::size_t(encoded.size()))), 0);
+        std::string encoded;
+        gb18030::encode(QString::fromUtf8(message), encoded);
+        reportRuntimeError(Text::fromBytes(std::move(encoded)), 0);
     }
     return bytes;
 }
@@ -73,8 +50,9 @@ Text newText(const char* data, std::size_t size)
 
 Text encode(const QString& string)
 {
-    const QByteArray bytes = storedEncoder().encode(string);
-    return newText(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string bytes = reserveBytes(gb18030::encodedSize(string));
+    gb18030::encode(string, bytes);
+    return Text::fromBytes(std::move(bytes));
 }
 
 // Appends the decimal digits of `magnitude` to `out` (at least one digit).
@@ -161,8 +139,7 @@ Text Text::fromQString(const QString& string)
 
 QString Text::toQString() const
 {
-    return storedDecoder().decode(
-        QByteArrayView(m_bytes.data(), static_cast<qsizetype>(m_bytes.size())));
+    return gb18030::decode(m_bytes);
 }
 
 Text toText(double value)
