@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 
@@ -533,6 +534,51 @@ bool isCentred(const QRect& frame)
     return std::abs(frame.x() - left) <= 1 && std::abs(frame.y() - top) <= 1;
 }
 
+// A top-level window as the X server has it: its own rectangle, and its outer frame, the window
+// manager's frame window (its ancestor that is a child of the root window; null while none is).
+struct ServerPlacement {
+    QRect client;
+    QRect frame;
+};
+
+ServerPlacement placementOnTheServer(const QWidget& window)
+{
+    auto info = [](const QString& id, const QStringList& options) {
+        QProcess xwininfo;
+        xwininfo.start("xwininfo", options + QStringList{"-id", id});
+        xwininfo.waitForFinished();
+        return QString::fromUtf8(xwininfo.readAllStandardOutput());
+    };
+    auto geometry = [&info](const QString& id) {
+        const QString lines = info(id, {});
+        auto field = [&lines](const char* name) {
+            const QRegularExpression line(QStringLiteral(R"(%1:\s+(-?\d+))").arg(name));
+            return line.match(lines).captured(1).toInt();
+        };
+        return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                     field("Height"));
+    };
+    static const QRegularExpression parentLine(R"(Parent window id: (0x[0-9a-f]+)( \(the root)?)");
+    const QString client = QString::number(window.winId());
+    QString id = client;
+    for (;;) {
+        const QRegularExpressionMatch parent = parentLine.match(info(id, {"-children"}));
+        if (!parent.hasMatch() || !parent.captured(2).isEmpty())
+            break;
+        id = parent.captured(1);
+    }
+    return {geometry(client), id == client ? QRect() : geometry(id)};
+}
+
+QString describe(const QRect& rect)
+{
+    return QStringLiteral("%1 × %2 at %3, %4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
 QString windowProperty(const QWidget& window, const char* property)
 {
     QProcess xprop;
@@ -598,6 +644,8 @@ private slots:
     void labelDrawsItsCaptionOnOneLine();
     void windowSizeAndPlace_data();
     void windowSizeAndPlace();
+    void messageBoxCentredByItsFrame_data();
+    void messageBoxCentredByItsFrame();
     void titleBarButtons_data();
     void titleBarButtons();
     void groupBoxHoldsAndClipsItsControls();
@@ -1147,6 +1195,42 @@ void FrameTest::windowSizeAndPlace()
                                 .arg(shown->frameGeometry().y())
                                 .arg(shown->frameGeometry().width())
                                 .arg(shown->frameGeometry().height())));
+}
+
+void FrameTest::messageBoxCentredByItsFrame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a short line") << "请稍候";
+    QTest::newRow("lines of a run-time error report")
+        << "运行时出错!\r\n\r\n错误信息：指定窗口或窗口组件不存在或尚未载入\r\n";
+    // Wider than the box may grow: it is wrapped, and its size known only once it shows.
+    QTest::newRow("a long line, wrapped")
+        << QString("本班得分：10，请迅速记录到纸张上！").repeated(8);
+}
+
+void FrameTest::messageBoxCentredByItsFrame()
+{
+    QFETCH(QString, text);
+    Frame frame(sizes);
+    frame.loadWindow(MainWindow, false);
+    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+
+    ServerPlacement box;
+    when([] { return shownBox() && shownBox()->isActiveWindow(); },
+         [&] {
+             // The window manager may still move it: wait for a centred frame, or give up.
+             static_cast<void>(QTest::qWaitFor(
+                 [&] { return isCentred((box = placementOnTheServer(*shownBox())).frame); },
+                 stepTimeoutMs));
+             QTest::mouseClick(shownBox()->buttons().first(), Qt::LeftButton);
+         });
+    showMessage(Text::fromQString(text));
+
+    const QString placed =
+        QStringLiteral("frame %1 round the box %2").arg(describe(box.frame), describe(box.client));
+    // Framed: the window manager's frame holds the box and is larger than it.
+    QVERIFY2(box.frame.contains(box.client) && box.frame != box.client, qPrintable(placed));
+    QVERIFY2(isCentred(box.frame), qPrintable(placed));
 }
 
 void FrameTest::titleBarButtons_data()

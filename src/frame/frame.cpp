@@ -90,7 +90,7 @@ bool Frame::loadWindow(WindowId id, bool dialogMode)
     suppressEvents();
     auto* window = new FrameWindow(*this, id, *m_definitions[id], dialogMode);
     m_windows[id] = window;
-    window->centreOnScreen();
+    centreOnScreen(*window);
     // Whatever the build set off is dropped: the window's first event is its created event.
     QCoreApplication::processEvents();
     resumeEvents();

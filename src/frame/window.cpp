@@ -33,7 +33,59 @@ QString fromUtf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+// Keeps its window centred until the window manager has framed it and it was centred by that
+// frame. Its window's child, it goes with the window.
+class ScreenCentring : public QObject {
+public:
+    explicit ScreenCentring(QWidget& window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+        centre();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (m_framePlaced ||
+            (type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate))
+            return false;
+        if (framed()) {
+            // A window placed before it existed is moved into its frame, one placed later is
+            // framed where it is; either way the frame is known by the time it is activated.
+            if (m_window.isVisible()) {
+                m_framePlaced = true;
+                centre();
+            }
+        } else if (type == QEvent::Resize) {
+            // A message box takes its final size only as it shows, before it is mapped.
+            centre();
+        }
+        return false;
+    }
+
+private:
+    bool framed() const { return m_window.frameGeometry().size() != m_window.size(); }
+
+    void centre()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QSize outer = framed() ? m_window.frameGeometry().size()
+                                     : m_window.size() + QSize(2 * border, titleBar + 2 * border);
+        m_window.move(screen.x() + (screen.width() - outer.width()) / 2,
+                      screen.y() + (screen.height() - outer.height()) / 2);
+    }
+
+    QWidget& m_window;
+    bool m_framePlaced = false;
+};
 } // namespace
+
+void centreOnScreen(QWidget& window)
+{
+    new ScreenCentring(window);
+}
 
 FrameWindow::FrameWindow(Frame& frame, WindowId id, const WindowDefinition& definition,
                          bool dialogMode)
@@ -231,16 +283,6 @@ void FrameWindow::focusOnActivation()
         order.first()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void FrameWindow::centreOnScreen()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size() == size()
-                            ? QSize(m_definition.outerWidth, m_definition.outerHeight)
-                            : frameGeometry().size();
-    move(screen.x() + (screen.width() - outer.width()) / 2,
-         screen.y() + (screen.height() - outer.height()) / 2);
-}
-
 void FrameWindow::retire()
 {
     for (const Control& control : m_controls) {
@@ -259,14 +301,6 @@ bool FrameWindow::event(QEvent* event)
         return true;
     case QEvent::WindowActivate:
         focusOnActivation();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        // Once the window manager has framed the window, centre it by the frame it reports.
-        if (!m_framePlaced && isVisible() && frameGeometry().size() != size()) {
-            m_framePlaced = true;
-            centreOnScreen();
-        }
         break;
     default:
         break;

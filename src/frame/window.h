@@ -42,7 +42,6 @@ public:
     DisabledWindows disabledByOpening;
     bool destroyRequested = false;
 
-    void centreOnScreen();
     void rememberFocus(QWidget* widget) { m_lastFocus = widget; }
     // Stops everything that could still raise an event, before the widget goes.
     void retire();
@@ -66,5 +65,10 @@ private:
     const WindowDefinition& m_definition;
     std::vector<Control> m_controls;
     QPointer<QWidget> m_lastFocus;
-    bool m_framePlaced = false;
 };
+
+// Centres a top-level window on the screen by its outer frame: now, by the frame of a 3-pixel
+// border and a 23-pixel title bar that the windows are designed with, again whenever its size
+// changes before the window manager has framed it, and once more by the frame the window
+// manager reports when it has.
+void centreOnScreen(QWidget& window);

@@ -87,6 +87,10 @@ int showMessage(const Text& text, int buttons, const Text& title)
     box.setWindowModality(Qt::ApplicationModal);
     for (const Choice& choice : choices)
         box.addButton(choice.button);
+    // Placed by its laid-out size before it first shows: some window managers place a window
+    // themselves unless it is created where it belongs.
+    box.adjustSize();
+    centreOnScreen(box);
     if (Frame::exists())
         Frame::instance().waitForMessageBox(box);
     else
