@@ -29,14 +29,26 @@ QString installedFamily(std::initializer_list<const char*> families)
     return QString::fromUtf8(*families.begin());
 }
 
+// Text is drawn character by character, as the system's own controls draw it, without
+// OpenType shaping: Chinese, Latin letters and digits come out the same either way, and the
+// program no longer runs HarfBuzz over the fonts' shaping tables (a megabyte of memory and
+// two million instructions before the first window is drawn). Qt still shapes the scripts
+// that need it, such as Arabic or the Indic scripts.
+QFont programFont(const QString& family, int pixels)
+{
+    QFont font;
+    font.setFamilies({family});
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 QFont songFont(int pixels)
 {
     // AR PL UMing is a Song face standing in where 宋体 is not installed.
     static const QString family =
         installedFamily({"SimSun", "宋体", "AR PL UMing CN", "AR PL UMing TW"});
-    QFont font;
-    font.setFamilies({family});
-    font.setPixelSize(pixels);
+    QFont font = programFont(family, pixels);
     font.setWeight(QFont::Normal);
     return font;
 }
@@ -44,10 +56,8 @@ QFont songFont(int pixels)
 
 void applyProgramLooks()
 {
-    QFont font;
-    font.setFamilies({installedFamily({"Noto Sans CJK SC", "Noto Sans CJK", "AR PL UMing CN"})});
-    font.setPixelSize(guiFontPixels);
-    QApplication::setFont(font);
+    QApplication::setFont(programFont(
+        installedFamily({"Noto Sans CJK SC", "Noto Sans CJK", "AR PL UMing CN"}), guiFontPixels));
     QIcon icon(QStringLiteral(":/assets/icon.png"));
     if (qApp->devicePixelRatio() > 1) {
         // The larger drawings let a scaled screen's title bars and docks show the icon sharp;
