@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -65,6 +67,19 @@ bool RunningStep::othersMayAct()
 bool RunningStep::any()
 {
     return !runningSteps.empty();
+}
+
+QString x11Tool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(stepTimeoutMs))
+        process.kill();
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 QList<QPointer<QWidget>> windowsUp()

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -34,6 +36,11 @@ public:
     // True while some step runs.
     static bool any();
 };
+
+// Runs an X11 tool (xdotool, xprop, xwininfo) and gives what it printed, trimmed. The tools
+// read and print texts in a UTF-8 locale whatever the test's own, which may be none; one that
+// does not end within stepTimeoutMs is killed.
+QString x11Tool(const QString& tool, const QStringList& arguments);
 
 // The top-level widgets that are up now.
 QList<QPointer<QWidget>> windowsUp();

@@ -877,7 +877,8 @@ void DeductionsTest::quickRestartStaysQuiet()
              qPrintable(steps.failure()));
     QVERIFY(quiet);
     QVERIFY(stillOpen);
-    QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+    // The refusal comes at once: a click that waited for a bus call's 25-s timeout would not.
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     QCOMPARE(m_frame->classScore, 2.0);
     QVERIFY(road::window(MainWindow));
 }

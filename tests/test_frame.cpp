@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -34,10 +33,7 @@ QWidget* widget(Frame& frame, WindowId id, const char* name)
 
 QString activeWindowOfTheWindowManager()
 {
-    QProcess xdotool;
-    xdotool.start("xdotool", {"getactivewindow"});
-    xdotool.waitForFinished(5000);
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+    return x11Tool("xdotool", {"getactivewindow"});
 }
 
 std::function<bool()> isActive(Frame& frame, WindowId id)
@@ -197,10 +193,7 @@ QMessageBox* shownBox()
 // The program's windows from bottom to top, as the window manager stacks them.
 QStringList stackingOrder()
 {
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    xprop.waitForFinished();
-    const QString list = QString::fromUtf8(xprop.readAllStandardOutput()).section('#', 1);
+    const QString list = x11Tool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).section('#', 1);
     QStringList order;
     for (const QString& id : list.split(',', Qt::SkipEmptyParts))
         order.append(QString::number(id.trimmed().toULongLong(nullptr, 16)));
@@ -222,8 +215,8 @@ void clickTitleBar(const QWidget* window)
     const QRect frame = window->frameGeometry();
     const int titleHeight = window->geometry().top() - frame.top();
     const QPoint at(frame.center().x(), frame.top() + titleHeight / 2);
-    QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()),
-                                  QString::number(at.y()), "click", "1"});
+    x11Tool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                        "click", "1"});
 }
 
 // Moves a window to the screen's bottom right corner, off the windows under it.
@@ -544,10 +537,7 @@ struct ServerPlacement {
 ServerPlacement placementOnTheServer(const QWidget& window)
 {
     auto info = [](const QString& id, const QStringList& options) {
-        QProcess xwininfo;
-        xwininfo.start("xwininfo", options + QStringList{"-id", id});
-        xwininfo.waitForFinished();
-        return QString::fromUtf8(xwininfo.readAllStandardOutput());
+        return x11Tool("xwininfo", options + QStringList{"-id", id});
     };
     auto geometry = [&info](const QString& id) {
         const QString lines = info(id, {});
@@ -581,10 +571,7 @@ QString describe(const QRect& rect)
 
 QString windowProperty(const QWidget& window, const char* property)
 {
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(window.winId()), property});
-    xprop.waitForFinished();
-    return QString::fromUtf8(xprop.readAllStandardOutput());
+    return x11Tool("xprop", {"-id", QString::number(window.winId()), property});
 }
 
 // The rows and columns of `image` that hold text: pixels much darker than the background.
@@ -737,7 +724,7 @@ void FrameTest::disabledWindowNeverCoversTheWaitingOne()
         QTRY_VERIFY(waiting->isActiveWindow() && isAbove(waiting, disabled));
         waitingOnTop = isAbove(waiting, disabled);
         waitingActive = waiting->isActiveWindow();
-        QProcess::execute("xdotool", {"key", "Escape"});
+        x11Tool("xdotool", {"key", "Escape"});
     };
     when(isActive(frame, ChecklistWindow), [&] {
         if (thirdOpen) {
@@ -786,7 +773,7 @@ void FrameTest::closedWindowEndsItsWait()
             // the active window there, and Alt+F4 goes where the window manager says.
             const QString second = QString::number(frame.window(ChecklistWindow)->winId());
             QTRY_COMPARE_WITH_TIMEOUT(activeWindowOfTheWindowManager(), second, 10000);
-            QProcess::execute("xdotool", {"key", "alt+F4"});
+            x11Tool("xdotool", {"key", "alt+F4"});
         } else
             frame.window(ChecklistWindow)->close();
     });
@@ -805,7 +792,7 @@ void FrameTest::disabledWindowIgnoresTheCloseCommand()
     when(isActive(frame, ChecklistWindow), [&] {
         // The window manager still lets the user reach the disabled window's close command.
         const QString first = QString::number(frame.window(MainWindow)->winId());
-        QProcess::execute("xdotool", {"windowactivate", "--sync", first, "key", "alt+F4"});
+        x11Tool("xdotool", {"windowactivate", "--sync", first, "key", "alt+F4"});
         QTest::qWait(300);
         firstStayed = frame.window(MainWindow) != nullptr;
         frame.window(ChecklistWindow)->close();

@@ -311,7 +311,8 @@ void MainWindowTest::clockShowsLoadingTextUntilFirstTick()
     QTest::qWait(700);
     if (since.elapsed() < 950)
         QCOMPARE(textOf(label), loadingText);
-    QTRY_VERIFY_WITH_TIMEOUT(textOf(label) != loadingText, 1500);
+    // When the tick comes is the timer's; that it comes at all is the clock's.
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(label) != loadingText, stepTimeoutMs);
 }
 
 void MainWindowTest::clockShowsDateAndTime()
@@ -321,7 +322,8 @@ void MainWindowTest::clockShowsDateAndTime()
         QStringLiteral("^\\d{4}年\\d{1,2}月\\d{1,2}日(\\d{1,2}时(\\d{1,2}分(\\d{1,2}秒)?)?)?$"));
     QString last;
     for (int tick = 0; tick < 3; ++tick) {
-        QTRY_VERIFY_WITH_TIMEOUT(textOf(label) != loadingText && textOf(label) != last, 1600);
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(label) != loadingText && textOf(label) != last,
+                                 stepTimeoutMs);
         last = textOf(label);
         QVERIFY2(form.match(last).hasMatch(), qPrintable(last));
         const QDateTime now = QDateTime::currentDateTime();

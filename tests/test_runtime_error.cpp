@@ -41,21 +41,6 @@ ChildRun runChild(const QStringList& arguments)
     return run;
 }
 
-// Runs an X11 tool and gives what it printed. The tools read and print texts in a UTF-8
-// locale whatever the test's own, which may be none.
-QString x11Tool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(stepTimeoutMs))
-        process.kill();
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // The window's _NET_WM_NAME, the caption as UTF-8 whatever the locale.
 QString netWmName(const QString& window)
 {

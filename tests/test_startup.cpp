@@ -17,19 +17,6 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // xprop decodes a COMPOUND_TEXT name by its own locale.
-    environment.insert("LC_ALL", "C.UTF-8");
-    tool.setProcessEnvironment(environment);
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(10000))
-        tool.kill();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
 // The buttons and menu entries that Qt writes itself, as a message box and an edit box show
 // them.
 struct ToolkitTexts {
@@ -108,10 +95,11 @@ void StartupTest::windowNamesReadTheSameInAnyLocale()
 
     QString window;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(window = run("xdotool", {"search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0))
+        !(window =
+              x11Tool("xdotool", {"search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0))
              .isEmpty(),
         30000);
-    const QString names = run("xprop", {"-id", window, "WM_NAME", "_NET_WM_NAME"});
+    const QString names = x11Tool("xprop", {"-id", window, "WM_NAME", "_NET_WM_NAME"});
     program.terminate();
     program.waitForFinished(10000);
 
