@@ -160,25 +160,42 @@ def measure_idle_cpu(build, pairs, seconds):
     report("idle wake-ups (per s, all threads)", f"{program:.1f}", f"floor {floor:.1f}", f"ratio {program / floor:.2f}")
 
 
-def measure_instructions(build):
-    print("Instructions to the first paint, under callgrind", flush=True)
-    counts = {}
+def callgrind_total(path):
+    for line in Path(path).read_text().splitlines():
+        if line.startswith(("summary:", "totals:")):
+            return int(line.split()[1])
+    raise RuntimeError(f"no totals in {path}")
+
+
+def measure_instructions(build, idle_from=15, idle_seconds=10):
+    print("Instructions to the first paint, and when idle, under callgrind", flush=True)
+    counts, idle = {}, {}
     with tempfile.TemporaryDirectory() as scratch:
         for name, program in programs(build).items():
             out = Path(scratch) / name
             process = subprocess.Popen(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", program],
                                        env=ENV, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             first_paint(process, timeout=300)
+            # The probe's dump is the first part: the counts from the start to the first paint.
+            counts[name] = callgrind_total(f"{out}.1")
+            if name != "bare":
+                # Then the counts of an idle stretch: zeroed once the caret could have stopped,
+                # dumped after it.
+                time.sleep(idle_from)
+                subprocess.run(["callgrind_control", "--zero", str(process.pid)], check=True,
+                               capture_output=True)
+                time.sleep(idle_seconds)
+                subprocess.run(["callgrind_control", "--dump", str(process.pid)], check=True,
+                               capture_output=True)
+                idle[name] = callgrind_total(f"{out}.2")
             process.terminate()
             process.wait()
-            # The probe's dump is the first part: the counts from the start to the first paint.
-            for line in Path(f"{out}.1").read_text().splitlines():
-                if line.startswith(("summary:", "totals:")):
-                    counts[name] = int(line.split()[1])
-                    break
     report("instructions to first paint (M)", f"{counts['program'] / 1e6:.1f}",
            f"floor {counts['floor'] / 1e6:.1f}; bare {counts['bare'] / 1e6:.1f}",
            f"ratio {counts['program'] / counts['floor']:.3f}")
+    report(f"instructions when idle, over {idle_seconds} s from {idle_from} s (M)",
+           f"{idle['program'] / 1e6:.2f}", f"floor {idle['floor'] / 1e6:.2f}",
+           f"ratio {idle['program'] / idle['floor']:.2f}")
 
 
 def measure_long_line(build):
