@@ -1202,22 +1202,27 @@ void FrameTest::messageBoxCentredByItsFrame()
     frame.loadWindow(MainWindow, false);
     QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
 
+    // Framed: the window manager's frame holds the box and is larger than it. The frame and the
+    // box are read one after the other, so a reading taken while the window manager moves
+    // them may show them apart.
+    const auto framedAndCentred = [](const ServerPlacement& placement) {
+        return placement.frame.contains(placement.client) && placement.frame != placement.client &&
+               isCentred(placement.frame);
+    };
     ServerPlacement box;
     when([] { return shownBox() && shownBox()->isActiveWindow(); },
          [&] {
-             // The window manager may still move it: wait for a centred frame, or give up.
+             // The window manager may still move it: wait for it to be placed, or give up.
              static_cast<void>(QTest::qWaitFor(
-                 [&] { return isCentred((box = placementOnTheServer(*shownBox())).frame); },
+                 [&] { return framedAndCentred(box = placementOnTheServer(*shownBox())); },
                  stepTimeoutMs));
              QTest::mouseClick(shownBox()->buttons().first(), Qt::LeftButton);
          });
     showMessage(Text::fromQString(text));
 
-    const QString placed =
-        QStringLiteral("frame %1 round the box %2").arg(describe(box.frame), describe(box.client));
-    // Framed: the window manager's frame holds the box and is larger than it.
-    QVERIFY2(box.frame.contains(box.client) && box.frame != box.client, qPrintable(placed));
-    QVERIFY2(isCentred(box.frame), qPrintable(placed));
+    QVERIFY2(framedAndCentred(box),
+             qPrintable(QStringLiteral("frame %1 round the box %2")
+                            .arg(describe(box.frame), describe(box.client))));
 }
 
 void FrameTest::titleBarButtons_data()

@@ -34,8 +34,9 @@ QString fromUtf8(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Keeps its window centred until the window manager has framed it and it was centred by that
-// frame. Its window's child, it goes with the window.
+// Keeps its window centred until it is first activated: by then the window manager has framed
+// and placed it, and from then on a move is the user's. Its window's child, it goes with the
+// window.
 class ScreenCentring : public QObject {
 public:
     explicit ScreenCentring(QWidget& window) : QObject(&window), m_window(window)
@@ -48,14 +49,15 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (m_framePlaced ||
+        if (m_placed ||
             (type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate))
             return false;
         if (framed()) {
             // A window placed before it existed is moved into its frame, one placed later is
-            // framed where it is; either way the frame is known by the time it is activated.
+            // framed where it is, and a busy window manager may place it once more after
+            // framing it; each move until the window is active is the window manager's.
             if (m_window.isVisible()) {
-                m_framePlaced = true;
+                m_placed = type == QEvent::WindowActivate;
                 centre();
             }
         } else if (type == QEvent::Resize) {
@@ -78,7 +80,7 @@ private:
     }
 
     QWidget& m_window;
-    bool m_framePlaced = false;
+    bool m_placed = false;
 };
 } // namespace
 
