@@ -9,10 +9,12 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -100,6 +102,8 @@ private slots:
     void noOtherControls();
     void fonts();
     void scoreBoxIsReadOnly();
+    void typedTextIsShapedWhereItNeedsIt_data();
+    void typedTextIsShapedWhereItNeedsIt();
     void firstFocus();
     void keyboardOrder();
     void pointers_data();
@@ -248,6 +252,53 @@ void MainWindowTest::scoreBoxIsReadOnly()
     pressKey(main(), Qt::Key_End, Qt::ControlModifier);
     pressKey(main(), Qt::Key_Return);
     QCOMPARE(help->toPlainText(), helpLines.join('\n') + '\n');
+}
+
+// The fonts draw Chinese and Latin text without OpenType shaping; what a user types that needs
+// it is shaped, in the single- and the multi-line box: Arabic letters join, a combining accent
+// sits on its letter.
+void MainWindowTest::typedTextIsShapedWhereItNeedsIt_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shaped");
+    for (const char* box : {"编辑框1", "编辑框5"}) {
+        const QString name = QString::fromUtf8(box);
+        QTest::addRow("%s: Arabic lam and alef", box) << name << u"لا"_qs << u"ﻻ"_qs;
+        QTest::addRow("%s: e and a combining acute", box) << name << u"e\u0301"_qs << u"é"_qs;
+        QTest::addRow("%s: Arabic after Chinese", box) << name << u"卫生 بيت"_qs << u"卫生 ﺑﻴﺖ"_qs;
+    }
+}
+
+void MainWindowTest::typedTextIsShapedWhereItNeedsIt()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shaped);
+    QWidget* edit = control(MainWindow, box.toUtf8().constData());
+    QVERIFY(edit);
+    click(edit);
+    pressKey(main(), Qt::Key_A, Qt::ControlModifier);
+    pressKey(main(), Qt::Key_Delete);
+    commitText(main(), typed);
+    QCOMPARE(textOf(edit), typed);
+
+    // The box lays its text out in its font: the glyphs must be those of the shaped forms,
+    // which the font also holds as characters of their own.
+    const auto glyphsOf = [&edit](const QString& text) {
+        QTextLayout layout(text, edit->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<quint32> glyphs;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            glyphs += run.glyphIndexes();
+        return glyphs;
+    };
+    const QList<quint32> expected = glyphsOf(shaped);
+    if (expected.contains(0))
+        QSKIP("no installed font has the shaped forms");
+    QCOMPARE(glyphsOf(typed), expected);
 }
 
 void MainWindowTest::firstFocus()

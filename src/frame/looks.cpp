@@ -32,8 +32,8 @@ QString installedFamily(std::initializer_list<const char*> families)
 // Text is drawn character by character, as the system's own controls draw it, without
 // OpenType shaping: Chinese, Latin letters and digits come out the same either way, and the
 // program no longer runs HarfBuzz over the fonts' shaping tables (a megabyte of memory and
-// two million instructions before the first window is drawn). Qt still shapes the scripts
-// that need it, such as Arabic or the Indic scripts.
+// two million instructions before the first window is drawn). Text that needs shaping gets
+// it back (shapeWhenNeeded).
 QFont programFont(const QString& family, int pixels)
 {
     QFont font;
@@ -52,7 +52,47 @@ QFont songFont(int pixels)
     font.setWeight(QFont::Normal);
     return font;
 }
+
+// Whether `text` holds characters that only OpenType shaping draws right: joining scripts such
+// as Arabic, the scripts of India and South-East Asia, combining marks, emoji sequences.
+bool needsShaping(QStringView text)
+{
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t character = text[at].unicode();
+        if (QChar::isHighSurrogate(character) && at + 1 < text.size() &&
+            text[at + 1].isLowSurrogate())
+            character = QChar::surrogateToUcs4(char16_t(character), text[++at].unicode());
+        switch (QChar::script(character)) {
+        case QChar::Script_Common:
+            if (character > 0xFFFF)
+                return true;
+            break;
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
+
+void shapeWhenNeeded(QWidget& widget, QStringView text)
+{
+    const QFont::StyleStrategy wanted =
+        needsShaping(text) ? QFont::PreferDefault : QFont::PreferNoShaping;
+    if (widget.font().styleStrategy() != wanted) {
+        QFont font = widget.font();
+        font.setStyleStrategy(wanted);
+        widget.setFont(font);
+    }
+}
 
 void applyProgramLooks()
 {

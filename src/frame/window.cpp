@@ -186,6 +186,8 @@ QWidget* FrameWindow::build(const ControlDefinition& control, int order, QWidget
             edit->setWordWrapMode(QTextOption::WrapAnywhere);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            connect(edit, &QPlainTextEdit::textChanged, edit,
+                    [edit] { shapeWhenNeeded(*edit, edit->toPlainText()); });
             widget = edit;
         } else {
             auto* edit = start.wholeNumber ? new WholeNumberEdit(parent)
@@ -193,6 +195,8 @@ QWidget* FrameWindow::build(const ControlDefinition& control, int order, QWidget
             edit->setText(text);
             edit->setReadOnly(start.readOnly);
             edit->setCursorPosition(0);
+            connect(edit, &QLineEdit::textChanged, edit,
+                    [edit](const QString& typed) { shapeWhenNeeded(*edit, typed); });
             widget = edit;
         }
         break;
