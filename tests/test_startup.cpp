@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +54,49 @@ QString wordsOf(QString entry)
     return entry.remove(QLatin1Char('&'));
 }
 
+// The real program, started with only the settings a bare session has and `settings` over
+// them; ready once its main window is on the screen.
+class StartedProgram {
+public:
+    explicit StartedProgram(const QStringList& settings)
+    {
+        QProcessEnvironment environment;
+        for (const char* kept :
+             {"PATH", "HOME", "DISPLAY", "XAUTHORITY", "DBUS_SYSTEM_BUS_ADDRESS"}) {
+            if (qEnvironmentVariableIsSet(kept))
+                environment.insert(kept, qEnvironmentVariable(kept));
+        }
+        for (const QString& setting : settings)
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(PROGRAM, {});
+    }
+    ~StartedProgram()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+
+    QString pid() const { return QString::number(m_process.processId()); }
+
+    // The X window of the main window, once it is mapped; empty if it never is.
+    QString window() const
+    {
+        QString window;
+        const bool mapped = QTest::qWaitFor(
+            [&] {
+                window = x11Tool("xdotool", {"search", "--onlyvisible", "--pid", pid()})
+                             .section('\n', 0, 0);
+                return !window.isEmpty();
+            },
+            30000);
+        return mapped ? window : QString();
+    }
+
+private:
+    QProcess m_process;
+};
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -61,6 +105,7 @@ class StartupTest : public QObject {
 private slots:
     void windowNamesReadTheSameInAnyLocale_data();
     void windowNamesReadTheSameInAnyLocale();
+    void windowsReachTheScreenWithoutSharedMemory();
     // These two run in this order: once installed, a catalogue stays for the process.
     void missingCatalogueLeavesQtsEnglishTexts();
     void toolkitTextsAreChinese();
@@ -80,28 +125,10 @@ void StartupTest::windowNamesReadTheSameInAnyLocale_data()
 void StartupTest::windowNamesReadTheSameInAnyLocale()
 {
     QFETCH(QStringList, locale);
-    QProcessEnvironment environment;
-    for (const char* kept : {"PATH", "HOME", "DISPLAY", "XAUTHORITY", "DBUS_SYSTEM_BUS_ADDRESS"}) {
-        if (qEnvironmentVariableIsSet(kept))
-            environment.insert(kept, qEnvironmentVariable(kept));
-    }
-    for (const QString& setting : locale)
-        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(PROGRAM, {});
-    QVERIFY(program.waitForStarted());
-    const QString pid = QString::number(program.processId());
-
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(window =
-              x11Tool("xdotool", {"search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0))
-             .isEmpty(),
-        30000);
+    StartedProgram program(locale);
+    const QString window = program.window();
+    QVERIFY(!window.isEmpty());
     const QString names = x11Tool("xprop", {"-id", window, "WM_NAME", "_NET_WM_NAME"});
-    program.terminate();
-    program.waitForFinished(10000);
 
     // Window managers, pagers and tools that match windows by name read either property.
     const QRegularExpression name(QStringLiteral(
@@ -110,6 +137,20 @@ void StartupTest::windowNamesReadTheSameInAnyLocale()
     QCOMPARE(lines.size(), 2);
     for (const QString& line : lines)
         QVERIFY2(name.match(line).hasMatch(), qPrintable(line));
+}
+
+void StartupTest::windowsReachTheScreenWithoutSharedMemory()
+{
+    // A shared-memory segment would send a completion event back for every repaint, the
+    // clock's each second included: two more wake-ups a second for an idle program.
+    StartedProgram program({});
+    QVERIFY(!program.window().isEmpty());
+    QTest::qWait(1500); // the first paint and a clock tick
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.pid()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString writableShared = QStringLiteral(" rw-s ");
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        QVERIFY2(!QString::fromUtf8(line).contains(writableShared), line.constData());
 }
 
 void StartupTest::missingCatalogueLeavesQtsEnglishTexts()

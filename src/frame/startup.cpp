@@ -33,6 +33,12 @@ void prepareProcess()
     // has chosen a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // The windows are small and, once the caret has stopped, only the clock repaints, once a
+    // second. Through a shared-memory segment every repaint comes back as a completion event
+    // that wakes Qt's X event thread and then the main thread: three wake-ups a tick instead
+    // of one. Through the socket even a whole window is only a few hundred kilobytes, and
+    // no segment the size of each window stays mapped.
+    qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 bool loadToolkitTexts(const QString& directory)
