@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     prepareProcess();
     QApplication app(argc, argv);
+    restoreEnvironment();
     // Matches the desktop entry, so that docks show the program's own icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hygiene_inspection.Scorer"));
     QDir::setCurrent(QCoreApplication::applicationDirPath());

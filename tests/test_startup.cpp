@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -106,6 +107,8 @@ private slots:
     void windowNamesReadTheSameInAnyLocale_data();
     void windowNamesReadTheSameInAnyLocale();
     void windowsReachTheScreenWithoutSharedMemory();
+    void startedProgramsGetTheUsersEnvironment_data();
+    void startedProgramsGetTheUsersEnvironment();
     // These two run in this order: once installed, a catalogue stays for the process.
     void missingCatalogueLeavesQtsEnglishTexts();
     void toolkitTextsAreChinese();
@@ -151,6 +154,54 @@ void StartupTest::windowsReachTheScreenWithoutSharedMemory()
     const QString writableShared = QStringLiteral(" rw-s ");
     for (const QByteArray& line : maps.readAll().split('\n'))
         QVERIFY2(!QString::fromUtf8(line).contains(writableShared), line.constData());
+}
+
+void StartupTest::startedProgramsGetTheUsersEnvironment_data()
+{
+    QTest::addColumn<QStringList>("locale");
+    QTest::newRow("none set") << QStringList{};
+    QTest::newRow("LC_ALL=POSIX over a Chinese LANG")
+        << QStringList{"LC_ALL=POSIX", "LANG=zh_CN.UTF-8"};
+    QTest::newRow("LC_CTYPE=C") << QStringList{"LC_CTYPE=C", "LANG=C.UTF-8"};
+    QTest::newRow("a platform chosen") << QStringList{"QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8"};
+}
+
+// 联系作者 hands its address to the desktop's opener, which starts a browser: neither may
+// inherit what the program set for its own start.
+void StartupTest::startedProgramsGetTheUsersEnvironment()
+{
+    QFETCH(QStringList, locale);
+    QTemporaryDir opener;
+    const QString seen = opener.filePath(QStringLiteral("environment"));
+    QFile script(opener.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\nenv > \"$OPENER_SAW.part\" && mv \"$OPENER_SAW.part\" \"$OPENER_SAW\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+    StartedProgram program(
+        locale + QStringList{"OPENER_SAW=" + seen,
+                             "PATH=" + opener.path() + ':' + qEnvironmentVariable("PATH")});
+    const QString window = program.window();
+    QVERIFY(!window.isEmpty());
+    // 联系作者 is the 80 × 24 button at 360, 32 of the main window's client area.
+    x11Tool("xdotool", {"mousemove", "--window", window, "400", "44", "click", "1"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen), 30000);
+
+    QFile environment(seen);
+    QVERIFY(environment.open(QIODevice::ReadOnly));
+    QMap<QString, QString> inherited;
+    for (const QByteArray& line : environment.readAll().split('\n')) {
+        const QString setting = QString::fromUtf8(line);
+        inherited.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"}) {
+        const QString unset = name + QStringLiteral(" unset");
+        const QStringList given = locale.filter(QRegularExpression('^' + QString(name) + '='));
+        QCOMPARE(inherited.contains(name) ? name + ('=' + inherited.value(name)) : unset,
+                 given.isEmpty() ? unset : given.first());
+    }
 }
 
 void StartupTest::missingCatalogueLeavesQtsEnglishTexts()
