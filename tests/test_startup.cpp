@@ -185,7 +185,10 @@ void StartupTest::startedProgramsGetTheUsersEnvironment()
                              "PATH=" + opener.path() + ':' + qEnvironmentVariable("PATH")});
     const QString window = program.window();
     QVERIFY(!window.isEmpty());
-    // 联系作者 is the 80 × 24 button at 360, 32 of the main window's client area.
+    // Once active, the window stays where it is: until then the window manager may still move
+    // it, and the program centre it again. 联系作者 is the 80 × 24 button at 360, 32 of its
+    // client area.
+    QTRY_COMPARE_WITH_TIMEOUT(x11Tool("xdotool", {"getactivewindow"}), window, 30000);
     x11Tool("xdotool", {"mousemove", "--window", window, "400", "44", "click", "1"});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen), 30000);
 
