@@ -158,7 +158,7 @@ void StartupTest::windowsReachTheScreenWithoutSharedMemory()
 
 void StartupTest::startedProgramsGetTheUsersEnvironment_data()
 {
-    QTest::addColumn<QStringList>("locale");
+    QTest::addColumn<QStringList>("settings");
     QTest::newRow("none set") << QStringList{};
     QTest::newRow("LC_ALL=POSIX over a Chinese LANG")
         << QStringList{"LC_ALL=POSIX", "LANG=zh_CN.UTF-8"};
@@ -170,7 +170,7 @@ void StartupTest::startedProgramsGetTheUsersEnvironment_data()
 // inherit what the program set for its own start.
 void StartupTest::startedProgramsGetTheUsersEnvironment()
 {
-    QFETCH(QStringList, locale);
+    QFETCH(QStringList, settings);
     QTemporaryDir opener;
     const QString seen = opener.filePath(QStringLiteral("environment"));
     QFile script(opener.filePath(QStringLiteral("xdg-open")));
@@ -181,8 +181,8 @@ void StartupTest::startedProgramsGetTheUsersEnvironment()
     QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
 
     StartedProgram program(
-        locale + QStringList{"OPENER_SAW=" + seen,
-                             "PATH=" + opener.path() + ':' + qEnvironmentVariable("PATH")});
+        settings + QStringList{"OPENER_SAW=" + seen,
+                               "PATH=" + opener.path() + ':' + qEnvironmentVariable("PATH")});
     const QString window = program.window();
     QVERIFY(!window.isEmpty());
     // Once active, the window stays where it is: until then the window manager may still move
@@ -201,7 +201,7 @@ void StartupTest::startedProgramsGetTheUsersEnvironment()
     }
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "QT_QPA_PLATFORM", "QT_XCB_NO_MITSHM"}) {
         const QString unset = name + QStringLiteral(" unset");
-        const QStringList given = locale.filter(QRegularExpression('^' + QString(name) + '='));
+        const QStringList given = settings.filter(QRegularExpression('^' + QString(name) + '='));
         QCOMPARE(inherited.contains(name) ? name + ('=' + inherited.value(name)) : unset,
                  given.isEmpty() ? unset : given.first());
     }
