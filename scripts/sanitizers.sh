@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 phase=${1:-all}
 
 if [ "$phase" != test ]; then
-  bash scripts/setup.sh
+  bash scripts/setup.sh --tests
   flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"

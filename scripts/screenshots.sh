@@ -5,7 +5,7 @@
 #   bash scripts/screenshots.sh [BUILD_DIR | BINARY]     (default: build/hygiene-inspection)
 #
 # Builds nothing: build the target hygiene-inspection first. Needs xvfb, openbox, x11-utils,
-# xdotool and python3-pil (scripts/setup.sh installs them).
+# xdotool and python3-pil (`scripts/setup.sh --tests` installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

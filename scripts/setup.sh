@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the program and its tests need. Safe to run again.
+# Installs the Debian packages that building and running the program need; with --tests, also
+# those of the test suite, the sanitizer and fuzzer builds, the benchmark and the package checks.
+# Every name exists on Debian 12 and Debian 13. Safe to run again.
+#   scripts/setup.sh [--tests]
 set -euo pipefail
 
 packages=(
@@ -11,21 +14,28 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming fontconfig
   # Qt's own texts (buttons, edit menus) in Chinese
   qt6-translations-l10n
-  # running the GUI tests on a real X server with a window manager
-  xvfb xauth openbox xfwm4 x11-utils xdotool
-  # the fake logind on a private bus
-  dbus dbus-x11 python3-dbusmock
-  # reading the windows through the accessibility bus
-  at-spi2-core python3-pyatspi
-  # the sanitizer build, the fuzzers, the leak check and the benchmark's baselines
-  clang libclang-rt-14-dev valgrind libjpeg-turbo-progs
-  # loading the machine while the suite runs (scripts/stress-tests.sh)
-  stress-ng
-  # making the assets
-  python3 python3-pil
-  # checking the installed files and the Debian package
-  desktop-file-utils appstream dpkg-dev file lintian
 )
+if [ "${1:-}" = --tests ]; then
+  packages+=(
+    # running the GUI tests on a real X server with a window manager
+    xvfb xauth openbox xfwm4 x11-utils xdotool
+    # the fake logind on a private bus
+    dbus dbus-x11 python3-dbusmock
+    # reading the windows through the accessibility bus
+    at-spi2-core python3-pyatspi
+    # the sanitizer build, the fuzzers, the leak check and the benchmark's baselines
+    clang libclang-rt-dev valgrind libjpeg-turbo-progs
+    # loading the machine while the suite runs (scripts/stress-tests.sh)
+    stress-ng
+    # making the assets
+    python3 python3-pil
+    # checking the installed files and the Debian package
+    desktop-file-utils appstream dpkg-dev file lintian
+  )
+elif [ $# -gt 0 ]; then
+  echo "usage: scripts/setup.sh [--tests]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,7 +21,7 @@ fi
 if [ "$suite" = asan ]; then
   bash scripts/sanitizers.sh build
 else
-  bash scripts/setup.sh
+  bash scripts/setup.sh --tests
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build
 fi

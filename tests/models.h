@@ -3,10 +3,11 @@
 // Models of the text conversions, written apart from the program's own code, that the tests
 // and the fuzzers compare it against.
 
+#include "gb18030_model.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstdint>
@@ -53,8 +54,7 @@ inline bool isExactTie(double value)
 // modulo 2^32 at every step.
 inline int referenceWholeNumber(const QByteArray& bytes)
 {
-    QStringDecoder decoder("GB18030");
-    const QList<uint> codePoints = QString(decoder.decode(bytes)).toUcs4();
+    const QList<uint> codePoints = gb18030_model::decode(bytes).toUcs4();
     QList<uint> mapped;
     for (uint c : codePoints) {
         if (c == 0x3000)

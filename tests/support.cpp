@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -18,15 +19,29 @@
 #include <memory>
 #include <vector>
 
+namespace {
+QTemporaryDir* busDir = nullptr;
+} // namespace
+
 void keepTestsOffTheRealSystem()
 {
-    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    if (bus.isEmpty() || bus.contains("/run/dbus/system_bus_socket"))
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/no-system-bus-in-tests");
+    // Qt may connect to the system bus while the application object is being made, and the
+    // D-Bus library keeps the first address it read for the whole process: the private one
+    // has to be in place before anything else runs.
+    static QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no private folder for the system bus socket");
+    busDir = &dir;
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + privateSystemBusDir().toUtf8() + "/system_bus_socket");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray(FAKE_BIN_DIR) + ':' + path);
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
+}
+
+QString privateSystemBusDir()
+{
+    return busDir->path();
 }
 
 namespace {

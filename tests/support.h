@@ -10,9 +10,12 @@
 #include <functional>
 
 // Test binaries must never reach the real system bus or the real desktop opener: the
-// system bus is pointed at a socket that does not exist unless a test gives its own
-// private bus, and the opener on PATH is a fake that only records what it was handed.
+// system bus is pointed at a socket in a private folder, where nothing listens unless a test
+// starts a fake bus there, and the opener on PATH is a fake that only records what it was
+// handed. Called first thing in main.
 void keepTestsOffTheRealSystem();
+// The folder of this process's system bus socket (system_bus_socket), removed at its end.
+QString privateSystemBusDir();
 
 // The longest a test waits for a state to come about. Generous: on a busy machine, and
 // under the sanitizers, a window may take seconds to come up and be activated.

@@ -1,3 +1,4 @@
+#include "gb18030_model.h"
 #include "support.h"
 
 #include "frame/caret.h"
@@ -12,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStyleHints>
 #include <QVBoxLayout>
 
@@ -265,10 +264,7 @@ private slots:
     {
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
-        const auto alone = [](const QByteArray& bytes) {
-            QStringDecoder decoder("GB18030");
-            return QString(decoder.decode(bytes));
-        };
+        const auto alone = [](const QByteArray& bytes) { return gb18030_model::decode(bytes); };
         QCOMPARE(Text::fromBytes(first.toStdString()).toQString(), alone(first));
         QCOMPARE(Text::fromBytes(second.toStdString()).toQString(), alone(second));
         QCOMPARE(Text::fromBytes((first + second).toStdString()).toQString(),
@@ -279,10 +275,7 @@ private slots:
     {
         const QString highSurrogate(QChar(0xD83D));
         const QString lowSurrogateThenText = QChar(0xDE00) + QStringLiteral("月");
-        const auto alone = [](const QString& string) {
-            QStringEncoder encoder("GB18030");
-            return QByteArray(encoder.encode(string));
-        };
+        const auto alone = [](const QString& string) { return gb18030_model::encode(string); };
         const Text first = Text::fromQString(QStringLiteral("年") + highSurrogate);
         const Text second = Text::fromQString(lowSurrogateThenText);
         QCOMPARE(QByteArray::fromStdString(first.bytes()),

@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace road;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString loadingText = QStringLiteral("正在加载时间...............");
@@ -264,9 +265,9 @@ void MainWindowTest::typedTextIsShapedWhereItNeedsIt_data()
     QTest::addColumn<QString>("shaped");
     for (const char* box : {"编辑框1", "编辑框5"}) {
         const QString name = QString::fromUtf8(box);
-        QTest::addRow("%s: Arabic lam and alef", box) << name << u"لا"_qs << u"ﻻ"_qs;
-        QTest::addRow("%s: e and a combining acute", box) << name << u"e\u0301"_qs << u"é"_qs;
-        QTest::addRow("%s: Arabic after Chinese", box) << name << u"卫生 بيت"_qs << u"卫生 ﺑﻴﺖ"_qs;
+        QTest::addRow("%s: Arabic lam and alef", box) << name << u"لا"_s << u"ﻻ"_s;
+        QTest::addRow("%s: e and a combining acute", box) << name << u"e\u0301"_s << u"é"_s;
+        QTest::addRow("%s: Arabic after Chinese", box) << name << u"卫生 بيت"_s << u"卫生 ﺑﻴﺖ"_s;
     }
 }
 

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -85,18 +84,13 @@ private:
     QStringList logindRequests() const;
 
     std::unique_ptr<Frame> m_frame;
-    // A fake logind on a private system bus, for the restart button.
-    QTemporaryDir m_bus;
+    // A fake logind on the private system bus, for the restart button.
     QProcess m_logind;
 };
 
 void RoadTest::initTestCase()
 {
     applyProgramLooks();
-    // Read at the process's first bus connection: this run's system bus is the fake's.
-    QVERIFY(m_bus.isValid());
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
-            "unix:path=" + m_bus.filePath(QStringLiteral("system_bus_socket")).toUtf8());
 }
 
 void RoadTest::init()
@@ -315,7 +309,7 @@ void RoadTest::scoreBoxBetweenClasses()
 
 QStringList RoadTest::logindRequests() const
 {
-    QFile log(m_bus.filePath(QStringLiteral("requests.log")));
+    QFile log(privateSystemBusDir() + QStringLiteral("/requests.log"));
     if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
         return {log.errorString()};
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -325,7 +319,7 @@ void RoadTest::quickRestartAsksLogind()
 {
     // Debian's interpreter, which has python3-dbusmock, whatever else is on PATH.
     m_logind.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(FAKE_LOGIND_SCRIPT), m_bus.path(), R"({"CanReboot": "yes"})"});
+                   {QStringLiteral(FAKE_LOGIND_SCRIPT), privateSystemBusDir(), R"({"CanReboot": "yes"})"});
     while (!m_logind.canReadLine())
         QVERIFY2(m_logind.waitForReadyRead(stepTimeoutMs),
                  m_logind.readAllStandardError().constData());

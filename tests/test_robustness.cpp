@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <memory>
@@ -60,8 +59,7 @@ const QStringList nastyTexts()
 
 int wholeNumberOf(const QString& text)
 {
-    QStringEncoder encoder("GB18030");
-    return referenceWholeNumber(encoder.encode(text));
+    return referenceWholeNumber(gb18030_model::encode(text));
 }
 
 void paste(QWidget* box, const QString& text)

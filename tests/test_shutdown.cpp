@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -89,19 +88,15 @@ private:
     void addOwnSession();
     QStringList requests() const;
 
-    QTemporaryDir m_dir;
     QProcess m_fake;
 };
 
 void ShutdownTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    // The bus address is read once per process, so every fake of this run listens on the
+    // private socket; between fakes nothing listens there at all.
     QVERIFY2(QFile::exists(qEnvironmentVariable("FAKE_LOGIND_SCRIPT")),
              "FAKE_LOGIND_SCRIPT must name fake_logind.py");
-    // The bus address is read once per process, at the first connection, so every fake
-    // of this run listens on the same socket; between fakes nothing listens there at all.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
-            "unix:path=" + m_dir.filePath(QStringLiteral("system_bus_socket")).toUtf8());
 }
 
 void ShutdownTest::cleanup()
@@ -119,7 +114,7 @@ void ShutdownTest::startFake(const QString& option)
 {
     // python3-dbusmock is Debian's and lives with Debian's interpreter, whatever else is on PATH.
     m_fake.start(QStringLiteral("/usr/bin/python3"),
-                 {qEnvironmentVariable("FAKE_LOGIND_SCRIPT"), m_dir.path(), option});
+                 {qEnvironmentVariable("FAKE_LOGIND_SCRIPT"), privateSystemBusDir(), option});
     while (!m_fake.canReadLine()) {
         if (!m_fake.waitForReadyRead(10000)) {
             QFAIL(qPrintable("the fake logind did not start: " + m_fake.readAllStandardError()));
@@ -185,7 +180,7 @@ void ShutdownTest::addOwnSession()
 
 QStringList ShutdownTest::requests() const
 {
-    QFile log(m_dir.filePath(QStringLiteral("requests.log")));
+    QFile log(privateSystemBusDir() + QStringLiteral("/requests.log"));
     if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
         return {QStringLiteral("(no record: %1)").arg(log.errorString())};
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -352,7 +347,7 @@ void ShutdownTest::withoutLogind()
     if (bus)
         startFake(QStringLiteral("--bus-only"));
     else
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("system_bus_socket"))));
+        QVERIFY(!QFile::exists(privateSystemBusDir() + QStringLiteral("/system_bus_socket")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 
     QElapsedTimer clock;

@@ -1,7 +1,9 @@
+#include "gb18030_model.h"
 #include "models.h"
 #include "support.h"
 
 #include "services/text.h"
+#include "windows/windows.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -29,8 +32,7 @@ QByteArray bytesOf(const Text& text)
 
 QByteArray gb18030(const QString& string)
 {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(string);
+    return gb18030_model::encode(string);
 }
 
 Text textOfBytes(const QByteArray& bytes)
@@ -38,12 +40,17 @@ Text textOfBytes(const QByteArray& bytes)
     return Text::fromBytes(bytes.toStdString());
 }
 
-// ICU's GB18030 converter through Qt, run on one whole text at a time: what every text of
-// the program was converted with before the program had tables of its own.
+// The system's ICU converter through Qt, where Qt has one.
 QString icuDecoded(const QByteArray& bytes)
 {
     QStringDecoder decoder("GB18030");
     return decoder.decode(bytes);
+}
+
+QByteArray icuEncoded(const QString& string)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(string);
 }
 
 QString decoded(const QByteArray& bytes)
@@ -122,15 +129,16 @@ class TestText : public QObject {
     Q_OBJECT
 
 private slots:
-    void encodingIsAvailable();
     void conversions();
     void malformedBytes_data();
     void malformedBytes();
     void unpairedSurrogates_data();
     void unpairedSurrogates();
-    void everyCodeAsIcu();
-    void everyCharacterAsIcu();
-    void randomTextsAsIcu();
+    void everyCodeAsTheMapping();
+    void everyCharacterAsTheMapping();
+    void randomTextsAsTheMapping();
+    void icuDiffersByItsEditionAlone();
+    void windowTextsStayInGbk();
     void doubles_data();
     void doubles();
     void doubleHalves();
@@ -147,12 +155,6 @@ private slots:
     void wholeNumbersAgainstModel();
     void joining();
 };
-
-void TestText::encodingIsAvailable()
-{
-    QVERIFY(QStringEncoder("GB18030").isValid());
-    QVERIFY(QStringDecoder("GB18030").isValid());
-}
 
 void TestText::conversions()
 {
@@ -234,7 +236,7 @@ void TestText::malformedBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QCOMPARE(unitsOf(decoded(bytes)), unitsOf(expected));
-    QCOMPARE(unitsOf(icuDecoded(bytes)), unitsOf(expected));
+    QCOMPARE(unitsOf(gb18030_model::decode(bytes)), unitsOf(expected));
 }
 
 void TestText::unpairedSurrogates_data()
@@ -266,11 +268,10 @@ void TestText::unpairedSurrogates()
     QFETCH(QString, string);
     QFETCH(QByteArray, expected);
     QCOMPARE(encoded(string).toHex(' '), expected.toHex(' '));
-    QStringEncoder icu("GB18030");
-    QCOMPARE(QByteArray(icu.encode(string)).toHex(' '), expected.toHex(' '));
+    QCOMPARE(gb18030_model::encode(string).toHex(' '), expected.toHex(' '));
 }
 
-void TestText::everyCodeAsIcu()
+void TestText::everyCodeAsTheMapping()
 {
     // Every text of one or two bytes, alone and before a character that ends it.
     for (int first = 0; first < 0x100; ++first) {
@@ -278,11 +279,13 @@ void TestText::everyCodeAsIcu()
             QByteArray bytes(1, char(first));
             if (second >= 0)
                 bytes += char(second);
-            for (const QByteArray& text : {bytes, bytes + 'A'})
-                if (decoded(text) != icuDecoded(text))
-                    QFAIL(qPrintable(QStringLiteral("%1: %2, ICU %3")
+            for (const QByteArray& text : {bytes, bytes + 'A'}) {
+                const QString expected = gb18030_model::decode(text);
+                if (decoded(text) != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1: %2, the mapping %3")
                                          .arg(QString::fromLatin1(text.toHex(' ')),
-                                              unitsOf(decoded(text)), unitsOf(icuDecoded(text)))));
+                                              unitsOf(decoded(text)), unitsOf(expected))));
+            }
         }
     }
     // Every four-byte code, whole, in one text of 6 MB, row by row.
@@ -295,14 +298,12 @@ void TestText::everyCodeAsIcu()
                         .append(char(second))
                         .append(char(third))
                         .append(char(fourth));
-        const QString ours = decoded(row);
-        const QString icu = icuDecoded(row);
-        QVERIFY2(ours == icu,
+        QVERIFY2(decoded(row) == gb18030_model::decode(row),
                  qPrintable(QStringLiteral("four-byte codes from %1").arg(first, 0, 16)));
     }
 }
 
-void TestText::everyCharacterAsIcu()
+void TestText::everyCharacterAsTheMapping()
 {
     // Every Unicode scalar value in one text, and back.
     QList<char32_t> codePoints;
@@ -311,19 +312,18 @@ void TestText::everyCharacterAsIcu()
             codePoints.append(codePoint);
     const QString all = QString::fromUcs4(codePoints.constData(), codePoints.size());
     const QByteArray bytes = encoded(all);
-    QStringEncoder icu("GB18030");
-    QVERIFY(bytes == QByteArray(icu.encode(all)));
+    QVERIFY(bytes == gb18030_model::encode(all));
     QVERIFY(decoded(bytes) == all);
     // One at a time: a character must not depend on what went before it.
     for (char32_t codePoint : std::as_const(codePoints).first(0x10000 - 0x800)) {
-        const QString one = QString::fromUcs4(&codePoint, 1);
-        QStringEncoder alone("GB18030");
-        if (encoded(one) != QByteArray(alone.encode(one)))
+        // One character, U+FEFF too, which fromUcs4 would take for a byte-order mark.
+        const QString one(1, QChar(char16_t(codePoint)));
+        if (encoded(one) != gb18030_model::codeOf(codePoint))
             QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QChar(u'0'))));
     }
 }
 
-void TestText::randomTextsAsIcu()
+void TestText::randomTextsAsTheMapping()
 {
     // Short texts of the bytes where GB18030's rules change, and of UTF-16 units with
     // surrogates in every order.
@@ -345,18 +345,152 @@ void TestText::randomTextsAsIcu()
                                 ? char16_t(random.bounded(0x10000))
                                 : edgeUnits[random.bounded(int(std::size(edgeUnits)))]);
         }
-        if (decoded(bytes) != icuDecoded(bytes))
-            QFAIL(qPrintable(QStringLiteral("%1: %2, ICU %3")
+        const QString expected = gb18030_model::decode(bytes);
+        if (decoded(bytes) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: %2, the mapping %3")
                                  .arg(QString::fromLatin1(bytes.toHex(' ')),
-                                      unitsOf(decoded(bytes)), unitsOf(icuDecoded(bytes)))));
-        QStringEncoder icu("GB18030");
-        const QByteArray icuBytes = icu.encode(string);
-        if (encoded(string) != icuBytes)
-            QFAIL(qPrintable(QStringLiteral("%1: %2, ICU %3")
+                                      unitsOf(decoded(bytes)), unitsOf(expected))));
+        const QByteArray expectedBytes = gb18030_model::encode(string);
+        if (encoded(string) != expectedBytes)
+            QFAIL(qPrintable(QStringLiteral("%1: %2, the mapping %3")
                                  .arg(unitsOf(string),
                                       QString::fromLatin1(encoded(string).toHex(' ')),
-                                      QString::fromLatin1(icuBytes.toHex(' ')))));
+                                      QString::fromLatin1(expectedBytes.toHex(' ')))));
     }
+}
+
+namespace {
+
+// The 18 codes in which the 2022 edition of GB18030 differs from the 2005 one: a two-byte
+// code that stood for a private-use character now stands for a standard one, whose four-byte
+// code in turn stands for the private-use character.
+struct EditionChange {
+    unsigned twoByte;
+    char16_t privateUse;
+    char16_t standard;
+    QByteArray fourByte;
+};
+const EditionChange editionChanges[] = {
+    {0xA6D9, 0xE78D, 0xFE10, "\x84\x31\x82\x36"}, {0xA6DA, 0xE78E, 0xFE12, "\x84\x31\x82\x38"},
+    {0xA6DB, 0xE78F, 0xFE11, "\x84\x31\x82\x37"}, {0xA6DC, 0xE790, 0xFE13, "\x84\x31\x82\x39"},
+    {0xA6DD, 0xE791, 0xFE14, "\x84\x31\x83\x30"}, {0xA6DE, 0xE792, 0xFE15, "\x84\x31\x83\x31"},
+    {0xA6DF, 0xE793, 0xFE16, "\x84\x31\x83\x32"}, {0xA6EC, 0xE794, 0xFE17, "\x84\x31\x83\x33"},
+    {0xA6ED, 0xE795, 0xFE18, "\x84\x31\x83\x34"}, {0xA6F3, 0xE796, 0xFE19, "\x84\x31\x83\x35"},
+    {0xFE59, 0xE81E, 0x9FB4, "\x82\x35\x90\x37"}, {0xFE61, 0xE826, 0x9FB5, "\x82\x35\x90\x38"},
+    {0xFE66, 0xE82B, 0x9FB6, "\x82\x35\x90\x39"}, {0xFE67, 0xE82C, 0x9FB7, "\x82\x35\x91\x30"},
+    {0xFE6D, 0xE832, 0x9FB8, "\x82\x35\x91\x31"}, {0xFE7E, 0xE843, 0x9FB9, "\x82\x35\x91\x32"},
+    {0xFE90, 0xE854, 0x9FBA, "\x82\x35\x91\x33"}, {0xFEA0, 0xE864, 0x9FBB, "\x82\x35\x91\x34"},
+};
+
+QString hexOf(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex()).toUpper();
+}
+
+QString decodingDifference(const QByteArray& code, const QString& ours, const QString& icu)
+{
+    return QStringLiteral("%1 decodes to %2, ICU %3").arg(hexOf(code), unitsOf(ours), unitsOf(icu));
+}
+
+QString encodingDifference(char16_t unit, const QByteArray& ours, const QByteArray& icu)
+{
+    return QStringLiteral("U+%1 encodes to %2, ICU %3")
+        .arg(uint(unit), 4, 16, QChar(u'0'))
+        .toUpper()
+        .arg(hexOf(ours), hexOf(icu));
+}
+
+} // namespace
+
+void TestText::icuDiffersByItsEditionAlone()
+{
+    if (!QStringDecoder("GB18030").isValid())
+        QSKIP("this Qt has no ICU converter to compare with");
+
+    // Every whole code and every character of the BMP, against the system's ICU.
+    QStringList differences;
+    const auto compareDecoding = [&differences](const QByteArray& code) {
+        const QString ours = decoded(code);
+        const QString icu = icuDecoded(code);
+        if (ours != icu)
+            differences += decodingDifference(code, ours, icu);
+    };
+    for (int first = 0; first < 0x100; ++first) {
+        compareDecoding(QByteArray(1, char(first)));
+        for (int second = 0x40; second <= 0xFE && first >= 0x81 && first <= 0xFE; ++second)
+            if (second != 0x7F)
+                compareDecoding(QByteArray(1, char(first)) + char(second));
+    }
+    for (char32_t unit = 0x80; unit < 0x10000; ++unit) {
+        const QByteArray code = gb18030_model::codeOf(unit);
+        if (code.size() == 4)
+            compareDecoding(code);
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            continue;
+        const QString one{QChar(char16_t(unit))};
+        const QByteArray ours = encoded(one);
+        const QByteArray icu = icuEncoded(one);
+        if (ours != icu)
+            differences += encodingDifference(char16_t(unit), ours, icu);
+    }
+
+    // ICU's edition shows in the first changed code.
+    QStringList expected;
+    if (icuDecoded("\xA6\xD9") == QString(QChar(0xE78D))) {
+        // The 2005 edition (ICU before 73): the 18 changes, both ways.
+        for (const EditionChange& change : editionChanges) {
+            const QByteArray twoByte = twoBytes(change.twoByte);
+            expected += decodingDifference(twoByte, QString(QChar(change.standard)),
+                                           QString(QChar(change.privateUse)));
+            expected += decodingDifference(change.fourByte, QString(QChar(change.privateUse)),
+                                           QString(QChar(change.standard)));
+            expected += encodingDifference(change.standard, twoByte, change.fourByte);
+            expected += encodingDifference(change.privateUse, change.fourByte, twoByte);
+        }
+    } else {
+        QFAIL("TODO");
+    }
+    differences.sort();
+    expected.sort();
+    QCOMPARE(differences, expected);
+}
+
+void TestText::windowTextsStayInGbk()
+{
+    // Every text in the windows' definitions is ASCII or two-byte GBK outside the codes that
+    // changed between editions, so that it reads the same on every system.
+    QStringList outside;
+    const auto check = [&outside](const char* text) {
+        const QByteArray bytes = bytesOf(Text(text));
+        for (qsizetype at = 0; at < bytes.size(); ++at) {
+            const unsigned byte = quint8(bytes.at(at));
+            if (byte < 0x80)
+                continue;
+            const unsigned code = at + 1 < bytes.size() ? byte << 8 | quint8(bytes.at(at + 1)) : 0;
+            const unsigned trail = code & 0xFF;
+            const bool changed = std::any_of(
+                std::begin(editionChanges), std::end(editionChanges),
+                [code](const EditionChange& change) { return change.twoByte == code; });
+            if (trail < 0x40 || trail == 0x7F || trail == 0xFF || changed)
+                outside += QString::fromUtf8(text);
+            ++at;
+        }
+        if (Text::fromBytes(bytes.toStdString()).toQString() != QString::fromUtf8(text))
+            outside += QString::fromUtf8(text);
+    };
+    int texts = 0;
+    for (const WindowDefinition* window : programWindows) {
+        check(window->caption);
+        for (const ControlDefinition& control : window->controls) {
+            for (const char* text : {control.name, control.start.text, control.start.about,
+                                     control.start.spoken}) {
+                check(text);
+                ++texts;
+            }
+        }
+    }
+    QVERIFY(texts > 100);
+    QCOMPARE(outside, QStringList());
 }
 
 void TestText::doubles_data()

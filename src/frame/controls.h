@@ -23,6 +23,8 @@ protected:
 // parent widget form one set, whatever else lies around them. Qt's own exclusivity searches
 // the parent recursively and takes buttons out of the Tab chain, so it stays off.
 class RadioBox : public QRadioButton {
+    Q_OBJECT
+
 public:
     // `order` is the control's place in its window's definition; the keyboard runs backwards.
     RadioBox(const QString& caption, int order, QWidget* parent);

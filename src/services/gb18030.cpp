@@ -1,17 +1,68 @@
 #include "services/gb18030.h"
 
-#include "services/gb18030_tables.h"
+#include "gb18030_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace gb18030 {
 
 namespace {
 
+using mapping::fourByteRanges;
+using mapping::Range;
+using mapping::twoByteUnits;
+
 constexpr char16_t replacement = 0xFFFD;
+// Four-byte codes 81308130 to 8431A439: the BMP's characters that have no two-byte code.
+constexpr std::uint32_t fourByteBmpCount = 39420;
 // Where the supplementary planes start in the four-byte area: 90308130.
 constexpr std::uint32_t supplementaryStart = 189000;
+
+static_assert(std::size(twoByteUnits) == 126 * 190);
+static_assert(fourByteRanges[0].index == 0);
+
+// The two-byte code of each UTF-16 unit, or 0 for none.
+constexpr std::array<std::uint16_t, 0x10000> twoByteCodes = [] {
+    std::array<std::uint16_t, 0x10000> codes{};
+    for (std::size_t at = 0; at < std::size(twoByteUnits); ++at) {
+        const std::size_t trail = at % 190;
+        codes[twoByteUnits[at]] =
+            std::uint16_t((0x81 + at / 190) << 8 | (trail + (trail < 0x3F ? 0x40 : 0x41)));
+    }
+    return codes;
+}();
+
+// Every character of the BMP but ASCII and the surrogates has exactly one code: the mapping
+// is one to one, so that whatever is converted one way comes back the other.
+constexpr bool everyCharacterHasOneCode()
+{
+    std::array<bool, 0x10000> coded{};
+    for (const std::uint16_t unit : twoByteUnits) {
+        if (coded[unit])
+            return false;
+        coded[unit] = true;
+    }
+    for (std::size_t at = 0; at < std::size(fourByteRanges); ++at) {
+        const std::uint32_t end =
+            at + 1 < std::size(fourByteRanges) ? fourByteRanges[at + 1].index : fourByteBmpCount;
+        for (std::uint32_t unit = fourByteRanges[at].unit;
+             unit < fourByteRanges[at].unit + (end - fourByteRanges[at].index); ++unit) {
+            if (unit > 0xFFFF || coded[unit])
+                return false;
+            coded[unit] = true;
+        }
+    }
+    for (std::uint32_t unit = 0; unit < 0x10000; ++unit) {
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        if (coded[unit] != (unit >= 0x80 && !surrogate))
+            return false;
+    }
+    return true;
+}
+static_assert(everyCharacterHasOneCode());
 
 bool isBetween(unsigned byte, unsigned low, unsigned high)
 {
@@ -29,13 +80,13 @@ std::uint32_t fourByteIndex(unsigned b1, unsigned b2, unsigned b3, unsigned b4)
 QChar* writeFourByte(std::uint32_t index, QChar* out)
 {
     if (index < fourByteBmpCount) {
-        const Run* const end = fourByteRuns + fourByteRunCount;
-        const Run* run = std::upper_bound(fourByteRuns, end, index,
-                                          [](std::uint32_t at, const Run& candidate) {
-                                              return at < candidate.index;
-                                          }) -
-                         1;
-        *out++ = QChar(char16_t(run->unit + (index - run->index)));
+        const Range* range = std::upper_bound(std::begin(fourByteRanges), std::end(fourByteRanges),
+                                              index,
+                                              [](std::uint32_t at, const Range& candidate) {
+                                                  return at < candidate.index;
+                                              }) -
+                             1;
+        *out++ = QChar(char16_t(range->unit + (index - range->index)));
     } else if (index >= supplementaryStart && index - supplementaryStart < 0x100000) {
         const char32_t codePoint = 0x10000 + (index - supplementaryStart);
         *out++ = QChar(QChar::highSurrogate(codePoint));
@@ -49,11 +100,14 @@ QChar* writeFourByte(std::uint32_t index, QChar* out)
 // The four-byte code of a BMP character that has no two-byte code, by its place in the area.
 std::uint32_t fourByteIndexOf(char16_t unit)
 {
-    const Run* const end = fourByteRuns + fourByteRunCount;
-    const Run* run = std::find_if(fourByteRuns, end, [unit](const Run& candidate) {
-        return unit >= candidate.unit && unit - candidate.unit < candidate.length;
-    });
-    return run->index + (unit - run->unit);
+    // The range whose characters run past `unit` the least: ranges that start at or below it
+    // and hold it are the ones whose first character is closest below.
+    const Range* found = nullptr;
+    for (const Range& range : fourByteRanges) {
+        if (range.unit <= unit && (!found || range.unit > found->unit))
+            found = &range;
+    }
+    return found->index + (unit - found->unit);
 }
 
 // Calls `put` with each byte of `text`.

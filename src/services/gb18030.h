@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-// GB18030, converted as ICU's converter did when it was run on one whole text at a time: a
-// malformed byte or sequence becomes U+FFFD, an incomplete character at the end is left out,
-// and an unpaired surrogate becomes the byte 1A (an unpaired high one at the end is left out).
+// GB18030-2022, by the mapping in gb18030-2022.txt, one whole text at a time: a malformed
+// byte or sequence becomes U+FFFD (the byte 80 included, which the standard leaves unassigned),
+// an incomplete character at the end is left out, and an unpaired surrogate becomes the byte 1A
+// (an unpaired high one at the end is left out).
 namespace gb18030 {
 
 QString decode(std::string_view bytes);

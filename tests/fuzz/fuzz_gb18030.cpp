@@ -1,13 +1,12 @@
 // The conversions of texts to and from GB18030 over any bytes and any UTF-16 units, against
-// ICU's converter, which the program's tables are read from.
+// the model read from the repository's mapping.
 
+#include "gb18030_model.h"
 #include "mismatch.h"
 
 #include "services/text.h"
 
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +26,7 @@ QByteArray unitsOf(const QString& string)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QStringDecoder decoder("GB18030");
-    const QString expectedString = decoder.decode(bytes);
+    const QString expectedString = gb18030_model::decode(bytes);
     const QString actualString = Text::fromBytes(bytes.toStdString()).toQString();
     if (actualString != expectedString)
         reportMismatch("decoding", "bytes " + bytes.toHex(' '), unitsOf(actualString),
@@ -36,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same input read as UTF-16 units, unpaired surrogates and all.
     const QString string(reinterpret_cast<const QChar*>(data), qsizetype(size / 2));
-    QStringEncoder encoder("GB18030");
-    const QByteArray expectedBytes = encoder.encode(string);
+    const QByteArray expectedBytes = gb18030_model::encode(string);
     const std::string actualBytes = Text::fromQString(string).bytes();
     if (QByteArray::fromStdString(actualBytes) != expectedBytes)
         reportMismatch("encoding", "units " + unitsOf(string),

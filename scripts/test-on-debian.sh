@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the README's test command as a newcomer would: in a fresh minimal Debian of the named
+# release (debootstrap's minbase, as root, no locale), on a copy of this work tree. The system
+# is made anew each time in a scratch folder and removed afterwards, so nothing left on this
+# machine can stand in for a missing install step. Needs root and the network to Debian's
+# archive, which is taken from this machine's own apt sources.
+#   scripts/test-on-debian.sh RELEASE [COMMAND...]
+# COMMAND runs in the copy's root instead of `bash scripts/test.sh`.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+release=${1:-}
+if [ -z "$release" ]; then
+  echo "usage: scripts/test-on-debian.sh RELEASE [COMMAND...]" >&2
+  exit 2
+fi
+shift
+[ $# -gt 0 ] || set -- bash scripts/test.sh
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo -- "$0" "$release" "$@"
+fi
+
+command -v debootstrap >/dev/null ||
+  { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y debootstrap; }
+
+# The archive this machine installs from: the first URI of a Debian source that is not the
+# security archive, in either of apt's formats.
+archive=$(
+  {
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p' | tr ' ' '\n'
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p'
+  } | grep '/debian/\?$' | head -n 1
+)
+security=$(
+  {
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p' | tr ' ' '\n'
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p'
+  } | grep '/debian-security/\?$' | head -n 1 || true
+)
+if [ -z "$archive" ]; then
+  echo "test-on-debian: no Debian archive among this machine's apt sources" >&2
+  exit 2
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/var/tmp}/test-on-debian.XXXXXX")
+system=$scratch/$release
+mounted=()
+cleanup() {
+  local at
+  for ((at = ${#mounted[@]} - 1; at >= 0; at--)); do
+    umount -l "${mounted[at]}" 2>/dev/null || true
+  done
+  rm -rf --one-file-system "$scratch"
+}
+trap cleanup EXIT
+
+echo "test-on-debian: making a minimal Debian $release from $archive"
+debootstrap --variant=minbase "$release" "$system" "$archive" >"$scratch/debootstrap.log" 2>&1 ||
+  { tail -n 20 "$scratch/debootstrap.log" >&2; exit 1; }
+{
+  echo "deb $archive $release main"
+  echo "deb $archive $release-updates main"
+  [ -z "$security" ] || echo "deb $security $release-security main"
+} >"$system/etc/apt/sources.list"
+
+for place in proc sys dev dev/pts; do
+  mount --bind "/$place" "$system/$place"
+  mounted+=("$system/$place")
+done
+for place in dev/shm run tmp; do
+  mount -t tmpfs tmpfs "$system/$place"
+  mounted+=("$system/$place")
+done
+chmod 1777 "$system/tmp" "$system/dev/shm"
+
+# The work tree as git sees it, committed or not, without the build folders.
+mkdir "$system/src"
+git -C "$root" ls-files -z --cached --others --exclude-standard |
+  (cd "$root" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
+  tar -C "$root" --null -T - -cf - | tar -C "$system/src" -xf -
+
+echo "test-on-debian: running '$*' in Debian $(cat "$system/etc/debian_version")"
+chroot "$system" /usr/bin/env -i HOME=/root TERM=dumb CI="${CI:-}" \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  /bin/sh -c 'cd /src && exec "$@"' sh "$@"
