@@ -138,16 +138,22 @@ def gone(accessible):
         return True
 
 
-def find(root, role, name):
+def role(accessible):
+    """The role as at-spi enumerates it, in words ("push button" for ROLE_PUSH_BUTTON): the
+    name at-spi2-core gives a role differs between its releases ("button" from 2.56 on)."""
+    return str(pyatspi.Role(int(accessible.getRole())))[len("ROLE_"):].lower().replace("_", " ")
+
+
+def find(root, kind, name):
     return pyatspi.findDescendant(
-        root, lambda a: a is not None and a.getRoleName() == role and a.name == name and
+        root, lambda a: a is not None and role(a) == kind and a.name == name and
         has(a, pyatspi.STATE_SHOWING))
 
 
 def unnamed_focusable(root):
     """What the keyboard can reach in root, shown or not, and a screen reader would announce
     without a name."""
-    return [a.getRoleName() for a in pyatspi.findAllDescendants(
+    return [role(a) for a in pyatspi.findAllDescendants(
         root, lambda a: a is not None and has(a, pyatspi.STATE_FOCUSABLE) and not a.name)]
 
 
@@ -172,7 +178,7 @@ def press(accessible):
         if name in names:
             accessible.queryAction().doAction(names.index(name))
             return
-    raise Failure(f"{accessible.getRoleName()} 「{accessible.name}」 offers no press action, "
+    raise Failure(f"{role(accessible)} 「{accessible.name}」 offers no press action, "
                   f"only {action_names(accessible)}")
 
 
@@ -200,8 +206,8 @@ class ChildrenAdded:
 
     def received(self, event):
         try:
-            if event.source.getRoleName() == "application":
-                self.roles.append(event.any_data.getRoleName())
+            if role(event.source) == "application":
+                self.roles.append(role(event.any_data))
         except (GLib.Error, AttributeError):  # gone before it was read
             pass
 
@@ -243,18 +249,18 @@ def application(program):
     return wait_for("the program on the AT-SPI bus", probe, program)
 
 
-def window(app, program, role, name, exclude=()):
+def window(app, program, kind, name, exclude=()):
     def probe():
         for child in app:
-            if (child is not None and child.getRoleName() == role and child.name == name and
+            if (child is not None and role(child) == kind and child.name == name and
                     has(child, pyatspi.STATE_SHOWING) and child not in exclude):
                 return child
         return None
-    return wait_for(f"{role} 「{name}」", probe, program)
+    return wait_for(f"{kind} 「{name}」", probe, program)
 
 
-def control(program, root, role, name):
-    return wait_for(f"{role} 「{name}」 in 「{root.name}」", lambda: find(root, role, name),
+def control(program, root, kind, name):
+    return wait_for(f"{kind} 「{name}」 in 「{root.name}」", lambda: find(root, kind, name),
                     program)
 
 
@@ -267,9 +273,9 @@ def read_message(app, program, expected, behind=()):
         check(not has(frame, pyatspi.STATE_ENABLED) and not has(frame, pyatspi.STATE_SENSITIVE),
               f"「{frame.name}」 reads as enabled while the message box is up")
     said = [a.name for a in pyatspi.findAllDescendants(
-        box, lambda a: a.getRoleName() == "label" and a.name and has(a, pyatspi.STATE_SHOWING))]
+        box, lambda a: role(a) == "label" and a.name and has(a, pyatspi.STATE_SHOWING))]
     check(said == [expected], f"the message box reads {said}, not [{expected!r}]")
-    buttons = pyatspi.findAllDescendants(box, lambda a: a.getRoleName() == "push button")
+    buttons = pyatspi.findAllDescendants(box, lambda a: role(a) == "push button")
     if len(buttons) != 1:
         raise Failure(f"the message box has {len(buttons)} buttons, not one")
     press(buttons[0])
@@ -295,11 +301,11 @@ def close(program, frame):
 
 def main_window_checks(app, program):
     main = window(app, program, "frame", MAIN)
-    for role, name, text in MAIN_CONTROLS:
-        found = find(main, role, name)
-        if not check(found is not None, f"the main window has no {role} 「{name}」"):
+    for kind, name, text in MAIN_CONTROLS:
+        found = find(main, kind, name)
+        if not check(found is not None, f"the main window has no {kind} 「{name}」"):
             continue
-        if role == "push button":
+        if kind == "push button":
             check("press" in [n.lower() for n in action_names(found)],
                   f"button 「{name}」 offers no press action: {action_names(found)}")
         if text is not None:
@@ -310,7 +316,7 @@ def main_window_checks(app, program):
 
     # The clock label: its name is the time it shows, and follows it as it runs.
     clock = wait_for("the clock label", lambda: pyatspi.findDescendant(
-        main, lambda a: a.getRoleName() == "label" and
+        main, lambda a: role(a) == "label" and
         (a.name == "正在加载时间..............." or CLOCK.fullmatch(a.name))), program)
     first = wait_for("the clock to show the time",
                      lambda: CLOCK.fullmatch(clock.name) and clock.name, program)
@@ -355,7 +361,7 @@ def drive(binary):
 
 
 def popups(app):
-    return [c for c in app if c is not None and c.getRoleName() == "popup menu"]
+    return [c for c in app if c is not None and role(c) == "popup menu"]
 
 
 def context_menu_checks(app, program, main, added):
@@ -380,7 +386,7 @@ def context_menu_checks(app, program, main, added):
                  lambda: "popup menu" in added.roles, program)
 
         items = list(menu)
-        read = [(item.getRoleName(), item.name) for item in items]
+        read = [(role(item), item.name) for item in items]
         check(read == [("separator", "") if n is None else ("menu item", n) for n in expected],
               f"{what} reads {read}")
         check(all(item.parent == menu for item in items),
@@ -390,8 +396,8 @@ def context_menu_checks(app, program, main, added):
             xdotool("key", "Down")
             focused = wait_for(f"an item of {what} focused by Down", lambda: next(
                 (i for i in items if has(i, pyatspi.STATE_FOCUSED)), None), program)
-            check(focused.getRoleName() == "menu item" and focused.name,
-                  f"Down in {what} reaches {focused.getRoleName()} 「{focused.name}」")
+            check(role(focused) == "menu item" and focused.name,
+                  f"Down in {what} reaches {role(focused)} 「{focused.name}」")
 
         if leave == "Escape":
             xdotool("key", "Escape")
@@ -421,13 +427,13 @@ def keyboard_checks(program, main):
 
 def grouping_checks(window, items, unnamed=0):
     """Each bare group box is a grouping named after the item whose answers it holds."""
-    groups = pyatspi.findAllDescendants(window, lambda a: a.getRoleName() == GROUPING)
+    groups = pyatspi.findAllDescendants(window, lambda a: role(a) == GROUPING)
     names = sorted(group.name for group in groups if group.name)
     check(names == sorted(items), f"the groupings of 「{window.name}」 are named {names}")
     check(len(groups) - len(names) == unnamed,
           f"「{window.name}」 has {len(groups) - len(names)} groupings without a name")
     for group in groups:
-        answers = [a.name for a in group if a.getRoleName() == "radio button"]
+        answers = [a.name for a in group if role(a) == "radio button"]
         check(not group.name or all(a.endswith("：" + group.name) for a in answers),
               f"the grouping 「{group.name}」 holds the answers {answers}")
 

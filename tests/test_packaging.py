@@ -231,6 +231,21 @@ def check_install_tree(root, version):
     expect(len(images) >= 1, "no screenshot")
 
 
+def library_package(program, library):
+    """The package that holds the file of `library` that `program` is linked with."""
+    for line in run("ldd", program).splitlines():
+        if line.split()[0] == library:
+            path = Path(line.split()[2])
+            # dpkg records a file where its package put it, under /usr on a merged system.
+            for candidate in (path, Path("/usr") / path.relative_to("/") if path.parts[1] != "usr"
+                              else path):
+                found = subprocess.run(["dpkg", "-S", str(candidate)], capture_output=True,
+                                       text=True)
+                if found.returncode == 0:
+                    return found.stdout.split(":")[0]
+    return f"(no package holds {library})"
+
+
 def control_fields(deb):
     fields, key = {}, None
     for line in run("dpkg-deb", "-f", deb).splitlines():
@@ -276,9 +291,16 @@ def check_package(build, scratch, version):
     description = fields.get("Description", "").split("\n")
     expect(len(description) >= 2 and description[0], f"Description: {description}")
     depends = package_names(fields.get("Depends", ""))
-    # These two come from dpkg-shlibdeps reading the program's ELF dependencies.
-    for library in ("libqt6widgets6", "libjpeg62-turbo"):
-        expect(library in depends, f"Depends: {fields.get('Depends')} lacks {library}")
+    # dpkg-shlibdeps names the packages that hold the program's libraries on this release (Debian
+    # 13 renamed many for 64-bit time): the owners of the files the program is linked with.
+    for library in ("libQt6Widgets.so.6", "libjpeg.so.62"):
+        owner = library_package(build / PROGRAM, library)
+        expect(owner in depends, f"Depends: {fields.get('Depends')} lacks {owner} ({library})")
+    # And apt can install it here, with what this release's archive holds.
+    simulated = subprocess.run(["apt-get", "install", "--simulate", "--no-install-recommends",
+                                "-o", "Debug::NoLocking=1", str(deb)],
+                               capture_output=True, text=True)
+    expect(simulated.returncode == 0, f"apt cannot install the package: {simulated.stderr}")
     wanted = depends | package_names(fields.get("Recommends", ""))
     for font in ("fonts-noto-cjk", "fonts-arphic-uming"):
         expect(font in wanted, f"neither Depends nor Recommends names {font}")

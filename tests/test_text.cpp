@@ -395,9 +395,7 @@ QString decodingDifference(const QByteArray& code, const QString& ours, const QS
 QString encodingDifference(char16_t unit, const QByteArray& ours, const QByteArray& icu)
 {
     return QStringLiteral("U+%1 encodes to %2, ICU %3")
-        .arg(uint(unit), 4, 16, QChar(u'0'))
-        .toUpper()
-        .arg(hexOf(ours), hexOf(icu));
+        .arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'), hexOf(ours), hexOf(icu));
 }
 
 } // namespace
@@ -448,7 +446,19 @@ void TestText::icuDiffersByItsEditionAlone()
             expected += encodingDifference(change.privateUse, change.fourByte, twoByte);
         }
     } else {
-        QFAIL("TODO");
+        // The 2022 edition as ICU 73 and later implement it: the two-byte codes agree, but ICU
+        // keeps decoding the four-byte codes to the standard characters and encodes the
+        // private-use ones to the two-byte codes, so those never come back. It also reads A3A0
+        // as the ideographic space, which A1A1 already is, and a lone 80 as the euro sign, as
+        // Windows' code page 936 does; the standard gives A3A0 U+E5E5 and 80 nothing.
+        for (const EditionChange& change : editionChanges) {
+            expected += decodingDifference(change.fourByte, QString(QChar(change.privateUse)),
+                                           QString(QChar(change.standard)));
+            expected += encodingDifference(change.privateUse, change.fourByte,
+                                           twoBytes(change.twoByte));
+        }
+        expected += decodingDifference("\x80", QString(QChar(0xFFFD)), QString(QChar(0x20AC)));
+        expected += decodingDifference("\xA3\xA0", QString(QChar(0xE5E5)), QString(QChar(0x3000)));
     }
     differences.sort();
     expected.sort();
