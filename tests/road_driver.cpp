@@ -1,18 +1,23 @@
 #include "road_driver.h"
 
+#include "frame/looks.h"
 #include "windows/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace road {
 
@@ -27,6 +32,21 @@ void endProgram(std::unique_ptr<Frame>& frame)
 {
     frame.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ProgramTest::initTestCase()
+{
+    applyProgramLooks();
+}
+
+void ProgramTest::init()
+{
+    QVERIFY(startProgram(m_frame));
+}
+
+void ProgramTest::cleanup()
+{
+    endProgram(m_frame);
 }
 
 namespace {
@@ -197,6 +217,82 @@ QStringList focusWalk(QWidget* window, int presses, bool backwards)
     return names;
 }
 
+QStringList focusRound(QWidget* window, int stops)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return QStringList{focus ? focus->objectName() : QStringLiteral("(none)")} +
+           focusWalk(window, stops) + focusWalk(window, stops, true);
+}
+
+QStringList expectedRound(const QStringList& order)
+{
+    QStringList round{order.first()};
+    round << order.mid(1) << order.first();
+    for (auto name = order.rbegin(); name != order.rend(); ++name)
+        round << *name;
+    return round;
+}
+
+QRect placement(const QWidget* control, QRect rect)
+{
+    if (qobject_cast<const QLineEdit*>(control))
+        rect.setHeight(std::max(rect.height(), control->fontMetrics().height() + 4));
+    return rect;
+}
+
+bool showWindow(Frame& frame, WindowId id, bool active)
+{
+    if (!frame.loadWindow(id, false))
+        return false;
+    return active ? QTest::qWaitForWindowActive(window(id))
+                  : QTest::qWaitForWindowExposed(window(id));
+}
+
+QWidget* loadedControl(Frame& frame, WindowId id, const QString& name)
+{
+    return frame.loadWindow(id, false) ? control(id, name) : nullptr;
+}
+
+void compareOpening(const QWidget* control, const char* container, QRect rect, const QString& text,
+                    bool visible)
+{
+    QCOMPARE(control->parentWidget()->objectName(),
+             container ? QString::fromUtf8(container) : QString());
+    QCOMPARE(control->geometry(), placement(control, rect));
+    QCOMPARE(textOf(control), text);
+    QCOMPARE(!control->isHidden(), visible);
+    QVERIFY(control->isEnabled());
+    if (auto* radio = qobject_cast<const QRadioButton*>(control))
+        QVERIFY(!radio->isChecked());
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        QCOMPARE(box->title(), QString());
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QStringList namedControls(WindowId id)
+{
+    QStringList names;
+    if (FrameWindow* w = window(id)) {
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            if (!child->objectName().isEmpty())
+                names << child->objectName();
+        }
+    }
+    return sorted(names);
+}
+
+void addNameRows(const QStringList& names)
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
 Steps::Steps(int stepTimeoutMs) : m_stepTimeoutMs(stepTimeoutMs)
 {
 }
@@ -353,6 +449,34 @@ bool Steps::drive(const std::function<void()>& start, int timeoutMs)
     m_running = false;
     currentRoad = nullptr;
     return m_failure.isEmpty();
+}
+
+bool runInWindow(Steps& steps, WindowId id, const QString& opener, const std::function<void()>& act)
+{
+    steps.then(
+        windowName(id) + QStringLiteral(" has the keyboard"),
+        [id] { return window(id) && window(id)->isActiveWindow(); },
+        [id, act] {
+            act();
+            // A window the action closed fails the road here.
+            pressKey(window(id), Qt::Key_Escape);
+        });
+    steps.whenGone(id);
+    return steps.drive([opener] { click(control(MainWindow, opener)); });
+}
+
+void checkDialogFrame(Steps& steps, WindowId id, const QString& caption)
+{
+    FrameWindow* w = window(id);
+    if (!steps.check(w, windowName(id) + QStringLiteral(" is missing")))
+        return;
+    steps.check(w->windowTitle() == caption,
+                QStringLiteral("caption \"%1\"").arg(w->windowTitle()));
+    steps.check(!(w->windowFlags() & Qt::WindowMinimizeButtonHint), "no minimise button");
+    steps.check(!(w->windowFlags() & Qt::WindowMaximizeButtonHint), "no maximise button");
+    steps.check(w->windowFlags() & Qt::WindowCloseButtonHint, "a close button");
+    steps.check(w->minimumSize() == w->maximumSize(), "fixed size");
+    steps.check(!window(MainWindow)->isEnabled(), "the main window waits disabled");
 }
 
 } // namespace road

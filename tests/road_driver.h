@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -28,6 +30,20 @@ namespace road {
 bool startProgram(std::unique_ptr<Frame>& frame);
 // Ends the program, with every window it left deleted.
 void endProgram(std::unique_ptr<Frame>& frame);
+
+// A test of the program's windows: each test function finds the program freshly started, in
+// its own looks, and leaves nothing of it behind for the next.
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Frame> m_frame;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+};
 
 // The window as loaded now, or null.
 FrameWindow* window(WindowId id);
@@ -67,6 +83,51 @@ bool isCustomPointer(const QCursor& cursor);
 // The names of the controls that hold the keyboard focus, one after another, while Tab
 // (or Shift+Tab) is pressed `presses` times in the window.
 QStringList focusWalk(QWidget* window, int presses, bool backwards = false);
+// The keyboard's round of a window: the control that has the focus, then the ones that take
+// it while Tab is pressed `stops` times, then while Shift+Tab is pressed as often.
+QStringList focusRound(QWidget* window, int stops);
+// The round that focusRound finds in a window whose tab stops come in `order`, the first of
+// them holding the focus: once round forwards, back to the first, and once round backwards.
+QStringList expectedRound(const QStringList& order);
+
+// Where a control defined at `rect` lies: a single-line edit box may grow to one line of its
+// font and its edges.
+QRect placement(const QWidget* control, QRect rect);
+// Loads the window modeless and waits until it is on screen, and with `active` until it is the
+// active window too; false when it did not come up.
+bool showWindow(Frame& frame, WindowId id, bool active = false);
+// The control of the window, loaded modeless to look at it; null when either is missing.
+QWidget* loadedControl(Frame& frame, WindowId id, const QString& name);
+// Compares a control, as its window opens, with its row in a table of controls: the group box
+// holding it (null: the window), its place, its text and whether it shows; any control opens
+// enabled, a radio button unchecked, a group box without a title. A difference fails the test
+// through QCOMPARE or QVERIFY, and the caller returns when QTest::currentTestFailed().
+void compareOpening(const QWidget* control, const char* container, QRect rect, const QString& text,
+                    bool visible = true);
+// The names of the window's named controls, in any depth of group boxes, sorted.
+QStringList namedControls(WindowId id);
+// The names in order, as namedControls gives them.
+QStringList sorted(QStringList names);
+
+// A table of a window's controls: rows with a `name`, one a control.
+template <class Row> QStringList namesOf(const QList<Row>& rows)
+{
+    QStringList names;
+    for (const Row& row : rows)
+        names << QString::fromUtf8(row.name);
+    return names;
+}
+// The row of the control, or null.
+template <class Row> const Row* rowOf(const QList<Row>& rows, const QString& name)
+{
+    for (const Row& row : rows) {
+        if (name == QString::fromUtf8(row.name))
+            return &row;
+    }
+    return nullptr;
+}
+// Test data of one row a control, named after it, with its name in a column "name".
+void addNameRows(const QStringList& names);
 
 // A queue of steps for a user's way through nested modal waits. A click that opens a
 // window in dialog mode, or that shows a message box, returns only when that window or box
@@ -125,5 +186,14 @@ private:
     bool m_running = false;
     bool m_starting = false;
 };
+
+// Opens the window with the main window's button `opener`, runs `act` once the window has the
+// keyboard, then closes it with Esc. False when the road failed: steps.failure() says why.
+bool runInWindow(Steps& steps, WindowId id, const QString& opener,
+                 const std::function<void()>& act);
+// Checks, inside a road, the frame of a window opened from the main window: its caption, a
+// close button but no minimise or maximise button, a fixed size, and the main window waiting
+// disabled under it.
+void checkDialogFrame(Steps& steps, WindowId id, const QString& caption);
 
 } // namespace road

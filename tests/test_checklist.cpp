@@ -145,21 +145,12 @@ const QList<Row> controls = {
     {"按钮1", nullptr, {40, 522, 864, 48}, "提交", true, 24},
 };
 
-const Row* rowOf(const QString& name)
-{
-    for (const Row& row : controls) {
-        if (name == QString::fromUtf8(row.name))
-            return &row;
-    }
-    return nullptr;
-}
-
 QStringList radioNames()
 {
     QStringList names;
-    for (const Row& row : controls) {
-        if (QString::fromUtf8(row.name).startsWith(QStringLiteral("单选框")))
-            names << QString::fromUtf8(row.name);
+    for (const QString& name : namesOf(controls)) {
+        if (name.startsWith(QStringLiteral("单选框")))
+            names << name;
     }
     return names;
 }
@@ -180,14 +171,10 @@ QStringList checkedRadios()
 }
 } // namespace
 
-class ChecklistTest : public QObject {
+class ChecklistTest : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void window();
     void layout_data();
     void layout();
@@ -212,24 +199,7 @@ private:
     // Opens the checklist with "进入填写各个项目", lets `marks` act on it, then closes it
     // with Esc, or submits first: OK on the message, Esc in the deductions window.
     bool runChecklist(Steps& steps, const std::function<void()>& marks, bool submit);
-
-    std::unique_ptr<Frame> m_frame;
 };
-
-void ChecklistTest::initTestCase()
-{
-    applyProgramLooks();
-}
-
-void ChecklistTest::init()
-{
-    QVERIFY(startProgram(m_frame));
-}
-
-void ChecklistTest::cleanup()
-{
-    endProgram(m_frame);
-}
 
 bool ChecklistTest::runChecklist(Steps& steps, const std::function<void()>& marks, bool submit)
 {
@@ -254,15 +224,9 @@ void ChecklistTest::window()
 {
     Steps steps;
     steps.whenUp(ChecklistWindow, [&] {
-        QWidget* w = checklist();
-        steps.check(w->windowTitle() == QStringLiteral("卫生检查统计系统"), "caption");
-        steps.check(!(w->windowFlags() & Qt::WindowMinimizeButtonHint), "no minimise button");
-        steps.check(!(w->windowFlags() & Qt::WindowMaximizeButtonHint), "no maximise button");
-        steps.check(w->windowFlags() & Qt::WindowCloseButtonHint, "a close button");
-        steps.check(w->minimumSize() == w->maximumSize(), "fixed size");
-        steps.check(isCustomPointer(w->cursor()), "the window's own pointer");
-        steps.check(!main()->isEnabled(), "the main window waits disabled");
-        w->close();
+        checkDialogFrame(steps, ChecklistWindow, QStringLiteral("卫生检查统计系统"));
+        steps.check(isCustomPointer(checklist()->cursor()), "the window's own pointer");
+        checklist()->close();
     });
     steps.whenGone(ChecklistWindow);
     QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮5")); }),
@@ -272,28 +236,18 @@ void ChecklistTest::window()
 
 void ChecklistTest::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Row& row : controls)
-        QTest::newRow(row.name) << QString::fromUtf8(row.name);
+    addNameRows(namesOf(controls));
 }
 
 void ChecklistTest::layout()
 {
     QFETCH(QString, name);
-    const Row& row = *rowOf(name);
-    QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QWidget* widget = control(ChecklistWindow, name);
+    const Row& row = *rowOf(controls, name);
+    QWidget* widget = loadedControl(*m_frame, ChecklistWindow, name);
     QVERIFY2(widget, qPrintable(name));
-    const QString container = row.container ? QString::fromUtf8(row.container) : QString();
-    QCOMPARE(widget->parentWidget()->objectName(), container);
-    QCOMPARE(widget->geometry(), row.rect);
-    QCOMPARE(textOf(widget), row.text);
-    QVERIFY(!widget->isHidden());
-    QVERIFY(widget->isEnabled());
-    if (auto* r = qobject_cast<QRadioButton*>(widget))
-        QVERIFY(!r->isChecked());
-    if (auto* box = qobject_cast<QGroupBox*>(widget))
-        QCOMPARE(box->title(), QString());
+    compareOpening(widget, row.container, row.rect, row.text);
+    if (QTest::currentTestFailed())
+        return;
     const int pixels = row.songPixels ? row.songPixels : QApplication::font().pixelSize();
     QCOMPARE(widget->font().pixelSize(), pixels);
     const QColor ink = row.red ? QColor(255, 0, 0) : QColor(Qt::black);
@@ -305,23 +259,12 @@ void ChecklistTest::layout()
 void ChecklistTest::noOtherControls()
 {
     QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QStringList expected;
-    for (const Row& row : controls)
-        expected << QString::fromUtf8(row.name);
-    QStringList found;
-    for (QWidget* child : checklist()->findChildren<QWidget*>()) {
-        if (!child->objectName().isEmpty())
-            found << child->objectName();
-    }
-    expected.sort();
-    found.sort();
-    QCOMPARE(found, expected);
+    QCOMPARE(namedControls(ChecklistWindow), sorted(namesOf(controls)));
 }
 
 void ChecklistTest::clippedRadiosAreNeverSeen()
 {
-    QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QVERIFY(QTest::qWaitForWindowExposed(checklist()));
+    QVERIFY(showWindow(*m_frame, ChecklistWindow));
     for (const char* name : {"单选框17", "单选框22"}) {
         QRadioButton* r = radio(name);
         QVERIFY(r && r->isVisible());
@@ -340,8 +283,7 @@ void ChecklistTest::clippedRadiosAreNeverSeen()
 
 void ChecklistTest::picture()
 {
-    QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QVERIFY(QTest::qWaitForWindowExposed(checklist()));
+    QVERIFY(showWindow(*m_frame, ChecklistWindow));
     QWidget* picture = control(ChecklistWindow, "图片框1");
     const QImage shot = picture->grab().toImage();
     QCOMPARE(shot.size() / shot.devicePixelRatio(), QSize(352, 112));
@@ -373,26 +315,12 @@ void ChecklistTest::firstFocusAndKeyboardOrder()
         "单选框19", "单选框13", "单选框24", "单选框23", "单选框9",  "单选框12", "单选框25",
         "单选框28", "单选框29", "单选框30", "单选框31", "单选框32", "单选框33", "单选框34",
         "单选框35", "单选框36", "单选框37", "单选框38"};
-    QStringList back = order;
-    std::reverse(back.begin(), back.end());
-    QStringList forth, backwards;
-    QString first;
+    QStringList round;
     Steps steps;
-    steps.then(
-        "the checklist has the keyboard",
-        [this] { return checklist() && checklist()->isActiveWindow(); },
-        [&] {
-            first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
-            forth = focusWalk(checklist(), int(order.size()));
-            backwards = focusWalk(checklist(), int(order.size()), true);
-            pressKey(checklist(), Qt::Key_Escape);
-        });
-    steps.whenGone(ChecklistWindow);
-    QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮5")); }),
+    QVERIFY2(runInWindow(steps, ChecklistWindow, QStringLiteral("按钮5"),
+                         [&] { round = focusRound(checklist(), int(order.size())); }),
              qPrintable(steps.failure()));
-    QCOMPARE(first, order.first());
-    QCOMPARE(forth, order.mid(1) + order.mid(0, 1));
-    QCOMPARE(backwards, back);
+    QCOMPARE(round, expectedRound(order));
 }
 
 void ChecklistTest::arrowKeys_data()
@@ -430,8 +358,7 @@ void ChecklistTest::arrowKeys()
     QFETCH(QString, start);
     QFETCH(int, key);
     QFETCH(QStringList, lands);
-    QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QVERIFY(QTest::qWaitForWindowActive(checklist()));
+    QVERIFY(showWindow(*m_frame, ChecklistWindow, true));
     QRadioButton* first = radio(start);
     click(first);
     QVERIFY(first->isChecked());
@@ -451,17 +378,15 @@ void ChecklistTest::arrowKeys()
 
 void ChecklistTest::pointers_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Row& row : controls)
-        QTest::newRow(row.name) << QString::fromUtf8(row.name);
+    addNameRows(namesOf(controls));
 }
 
 void ChecklistTest::pointers()
 {
     QFETCH(QString, name);
-    const Row& row = *rowOf(name);
-    QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QWidget* widget = control(ChecklistWindow, name);
+    const Row& row = *rowOf(controls, name);
+    QWidget* widget = loadedControl(*m_frame, ChecklistWindow, name);
+    QVERIFY2(widget, qPrintable(name));
     if (name == QStringLiteral("单选框17") || name == QStringLiteral("单选框22")) {
         // Never under the mouse; the pointer it would show still comes with it.
         QCOMPARE(isCustomPointer(widget->cursor()), row.customPointer);
@@ -485,7 +410,7 @@ void ChecklistTest::points_data()
     QTest::addColumn<double>("added");
     for (const QString& name : radioNames()) {
         if (name != QStringLiteral("单选框17") && name != QStringLiteral("单选框22"))
-            QTest::newRow(qPrintable(name)) << QStringList{name} << rowOf(name)->points;
+            QTest::newRow(qPrintable(name)) << QStringList{name} << rowOf(controls, name)->points;
     }
     QTest::newRow("nothing") << QStringList{} << 0.0;
     QTest::newRow("all 达成") << QStringList{"单选框1",  "单选框4",  "单选框11", "单选框3",
@@ -621,8 +546,7 @@ void ChecklistTest::closingWithoutSubmitAddsNothing()
 
 void ChecklistTest::groupBoxPressesDoNothing()
 {
-    QVERIFY(m_frame->loadWindow(ChecklistWindow, false));
-    QVERIFY(QTest::qWaitForWindowActive(checklist()));
+    QVERIFY(showWindow(*m_frame, ChecklistWindow, true));
     for (const char* name : {"分组框1", "分组框4", "分组框6", "分组框9", "分组框7"}) {
         QWidget* box = control(ChecklistWindow, name);
         clickAt(box, QPoint(box->width() - 3, 3));

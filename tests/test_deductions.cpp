@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace road;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString yes = QStringLiteral("是");
@@ -79,15 +80,6 @@ const QList<Row> controls = {
     {"时钟1", nullptr, {496, 280, 26, 26}, "", false},
 };
 
-const Row* rowOf(const QString& name)
-{
-    for (const Row& row : controls) {
-        if (name == QString::fromUtf8(row.name))
-            return &row;
-    }
-    return nullptr;
-}
-
 QWidget* deductions()
 {
     return road::window(DeductionWindow);
@@ -111,16 +103,27 @@ bool shown(const char* name)
 {
     return part(name)->isVisible();
 }
+
+// The tab stops after 按钮3, in the keyboard's order: the same whether or not the boxes show.
+QStringList answerStops()
+{
+    QStringList stops;
+    for (int n = 2; n <= 13; ++n)
+        stops << QStringLiteral("单选框%1").arg(n);
+    return stops + QStringList{"单选框1", "单选框14", "单选框15", "按钮4"};
+}
+
+// Opens the deductions window with "分数扣除", runs `act` in it and closes it with Esc.
+bool runDeductions(Steps& steps, const std::function<void()>& act)
+{
+    return runInWindow(steps, DeductionWindow, QStringLiteral("按钮6"), act);
+}
 } // namespace
 
-class DeductionsTest : public QObject {
+class DeductionsTest : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void window();
     void layout_data();
     void layout();
@@ -151,58 +154,15 @@ private slots:
     void noneAcknowledgesAndCloses();
     void reopenedWindowStartsAfresh();
     void quickRestartStaysQuiet();
-
-private:
-    // Opens the deductions window with "分数扣除", runs `act` in it and closes it with Esc.
-    bool runDeductions(Steps& steps, const std::function<void()>& act);
-
-    std::unique_ptr<Frame> m_frame;
 };
-
-void DeductionsTest::initTestCase()
-{
-    applyProgramLooks();
-}
-
-void DeductionsTest::init()
-{
-    QVERIFY(startProgram(m_frame));
-}
-
-void DeductionsTest::cleanup()
-{
-    endProgram(m_frame);
-}
-
-bool DeductionsTest::runDeductions(Steps& steps, const std::function<void()>& act)
-{
-    steps.then(
-        "the deductions window has the keyboard",
-        [] { return deductions() && deductions()->isActiveWindow(); },
-        [=] {
-            act();
-            if (deductions())
-                pressKey(deductions(), Qt::Key_Escape);
-        });
-    steps.whenGone(DeductionWindow);
-    return steps.drive([] { click(control(MainWindow, "按钮6")); });
-}
 
 void DeductionsTest::window()
 {
     Steps steps;
     QVERIFY2(runDeductions(steps,
                            [&] {
-                               QWidget* w = deductions();
-                               steps.check(w->windowTitle() == QStringLiteral("卫生检查统计系统"),
-                                           "caption");
-                               steps.check(!(w->windowFlags() & Qt::WindowMinimizeButtonHint),
-                                           "no minimise button");
-                               steps.check(!(w->windowFlags() & Qt::WindowMaximizeButtonHint),
-                                           "no maximise button");
-                               steps.check(w->minimumSize() == w->maximumSize(), "fixed size");
-                               steps.check(!road::window(MainWindow)->isEnabled(),
-                                           "the main window waits disabled");
+                               checkDialogFrame(steps, DeductionWindow,
+                                                QStringLiteral("卫生检查统计系统"));
                            }),
              qPrintable(steps.failure()));
     QVERIFY(road::window(MainWindow)->isEnabled());
@@ -210,34 +170,18 @@ void DeductionsTest::window()
 
 void DeductionsTest::layout_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Row& row : controls)
-        QTest::newRow(row.name) << QString::fromUtf8(row.name);
+    addNameRows(namesOf(controls));
 }
 
 void DeductionsTest::layout()
 {
     QFETCH(QString, name);
-    const Row& row = *rowOf(name);
-    QVERIFY(m_frame->loadWindow(DeductionWindow, false));
-    QWidget* widget = control(DeductionWindow, name);
+    const Row& row = *rowOf(controls, name);
+    QWidget* widget = loadedControl(*m_frame, DeductionWindow, name);
     QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(widget->parentWidget()->objectName(),
-             row.container ? QString::fromUtf8(row.container) : QString());
-    const QRect at = widget->geometry();
-    QCOMPARE(at.topLeft(), row.rect.topLeft());
-    QCOMPARE(at.width(), row.rect.width());
-    if (qobject_cast<QLineEdit*>(widget))
-        QCOMPARE(at.height(), std::max(row.rect.height(), widget->fontMetrics().height() + 4));
-    else
-        QCOMPARE(at.height(), row.rect.height());
-    QCOMPARE(textOf(widget), row.text);
-    QCOMPARE(!widget->isHidden(), row.visible);
-    QVERIFY(widget->isEnabled());
-    if (auto* r = qobject_cast<QRadioButton*>(widget))
-        QVERIFY(!r->isChecked());
-    if (auto* box = qobject_cast<QGroupBox*>(widget))
-        QCOMPARE(box->title(), QString());
+    compareOpening(widget, row.container, row.rect, row.text, row.visible);
+    if (QTest::currentTestFailed())
+        return;
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         QVERIFY(!edit->isReadOnly());
     QCOMPARE(widget->font().pixelSize(), QApplication::font().pixelSize());
@@ -249,23 +193,12 @@ void DeductionsTest::layout()
 void DeductionsTest::noOtherControls()
 {
     QVERIFY(m_frame->loadWindow(DeductionWindow, false));
-    QStringList expected;
-    for (const Row& row : controls)
-        expected << QString::fromUtf8(row.name);
-    QStringList found;
-    for (QWidget* child : deductions()->findChildren<QWidget*>()) {
-        if (!child->objectName().isEmpty())
-            found << child->objectName();
-    }
-    expected.sort();
-    found.sort();
-    QCOMPARE(found, expected);
+    QCOMPARE(namedControls(DeductionWindow), sorted(namesOf(controls)));
 }
 
 void DeductionsTest::hiddenControlsAreNeverSeen()
 {
-    QVERIFY(m_frame->loadWindow(DeductionWindow, false));
-    QVERIFY(QTest::qWaitForWindowExposed(deductions()));
+    QVERIFY(showWindow(*m_frame, DeductionWindow));
     answer({"单选框11", "单选框13"}, true);
     for (const char* name : {"单选框14", "分组框7"}) {
         QVERIFY2(part(name)->visibleRegion().isEmpty(), name);
@@ -277,8 +210,7 @@ void DeductionsTest::hiddenControlsAreNeverSeen()
 
 void DeductionsTest::noticeStaysOnOneLine()
 {
-    QVERIFY(m_frame->loadWindow(DeductionWindow, false));
-    QVERIFY(QTest::qWaitForWindowExposed(deductions()));
+    QVERIFY(showWindow(*m_frame, DeductionWindow));
     QWidget* label = part("标签10");
     const QImage shot = label->grab().toImage();
     const QColor face = label->palette().color(QPalette::Window);
@@ -303,39 +235,18 @@ void DeductionsTest::noticeStaysOnOneLine()
 
 void DeductionsTest::firstFocusAndKeyboardOrder()
 {
-    QStringList order = {"按钮1", "按钮2", "按钮3"};
-    for (int n = 2; n <= 13; ++n)
-        order << QStringLiteral("单选框%1").arg(n);
-    order << "单选框1"
-          << "单选框14"
-          << "单选框15"
-          << "按钮4";
-    QStringList back = order;
-    std::reverse(back.begin(), back.end());
-    QString first;
-    QStringList forth, backwards;
+    const QStringList order = QStringList{"按钮1", "按钮2", "按钮3"} + answerStops();
+    QStringList round;
     Steps steps;
-    QVERIFY2(runDeductions(steps,
-                           [&] {
-                               first = QApplication::focusWidget()->objectName();
-                               forth = focusWalk(deductions(), int(order.size()));
-                               backwards = focusWalk(deductions(), int(order.size()), true);
-                           }),
+    QVERIFY2(runDeductions(steps, [&] { round = focusRound(deductions(), int(order.size())); }),
              qPrintable(steps.failure()));
-    QCOMPARE(first, order.first());
-    QCOMPARE(forth, order.mid(1) + order.mid(0, 1));
-    QCOMPARE(backwards, back);
+    QCOMPARE(round, expectedRound(order));
 }
 
 void DeductionsTest::keyboardOrderWithBothBoxes()
 {
-    QStringList order = {"编辑框1", "按钮1", "按钮2", "编辑框2", "按钮3"};
-    for (int n = 2; n <= 13; ++n)
-        order << QStringLiteral("单选框%1").arg(n);
-    order << "单选框1"
-          << "单选框14"
-          << "单选框15"
-          << "按钮4";
+    const QStringList order =
+        QStringList{"编辑框1", "按钮1", "按钮2", "编辑框2", "按钮3"} + answerStops();
     QStringList walk;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -400,8 +311,7 @@ void DeductionsTest::arrowKeys()
 
 void DeductionsTest::pointers()
 {
-    QVERIFY(m_frame->loadWindow(DeductionWindow, false));
-    QVERIFY(QTest::qWaitForWindowExposed(deductions()));
+    QVERIFY(showWindow(*m_frame, DeductionWindow));
     answer({"单选框11", "单选框13"}, true);
     QCOMPARE(deductions()->cursor().shape(), Qt::ArrowCursor);
     for (QWidget* widget : deductions()->findChildren<QWidget*>()) {
@@ -532,71 +442,37 @@ void DeductionsTest::deductionBox_data()
     QTest::addColumn<QString>("whileTyping");
     QTest::addColumn<QString>("afterLeaving");
     QTest::addColumn<double>("deducted");
-    QTest::newRow("letters dropped") << "a1b2"
-                                     << ""
-                                     << "12"
-                                     << "12" << 12.0;
-    QTest::newRow("zero becomes empty") << "0"
-                                        << ""
-                                        << "0"
-                                        << "" << 0.0;
-    QTest::newRow("minus seven") << "-7"
-                                 << ""
-                                 << "-7"
-                                 << "-7" << -7.0;
-    QTest::newRow("eleven nines") << "99999999999"
-                                  << ""
-                                  << "99999999999"
-                                  << "2147483647" << 2147483647.0;
-    QTest::newRow("eleven negative nines") << "-99999999999"
-                                           << ""
-                                           << "-99999999999"
-                                           << "-2147483648" << -2147483648.0;
-    QTest::newRow("leading zeros") << "007"
-                                   << ""
-                                   << "007"
-                                   << "7" << 7.0;
-    QTest::newRow("minus after digits") << "1-2"
-                                        << ""
-                                        << "1-2"
-                                        << "1" << 1.0;
-    QTest::newRow("two minus signs") << "--3"
-                                     << ""
-                                     << "--3"
-                                     << "" << 0.0;
-    QTest::newRow("point and blank dropped") << "3.9 x"
-                                             << ""
-                                             << "39"
-                                             << "39" << 39.0;
-    QTest::newRow("pasted letters kept") << ""
-                                         << "a1b2"
-                                         << "a1b2"
-                                         << "" << 0.0;
-    QTest::newRow("pasted number with letters") << ""
-                                                << "12ab"
-                                                << "12ab"
-                                                << "12" << 12.0;
-    QTest::newRow("pasted blank and sign") << ""
-                                           << " -5x"
-                                           << " -5x"
-                                           << "-5" << -5.0;
-    // Only the C library's blanks lead a number; other spaces end the read before the digits.
-    QTest::newRow("pasted ideographic space")
-        << "" << QStringLiteral("\u30005") << QStringLiteral("\u30005") << "" << 0.0;
-    QTest::newRow("pasted next-line character")
-        << "" << QStringLiteral("\u00853") << QStringLiteral("\u00853") << "" << 0.0;
-    QTest::newRow("pasted tab and line feed") << ""
-                                              << "\t\n8"
-                                              << "\t\n8"
-                                              << "8" << 8.0;
-    QTest::newRow("pasted after typed") << "4"
-                                        << "2z"
-                                        << "42z"
-                                        << "42" << 42.0;
-    QTest::newRow("nothing") << ""
-                             << ""
-                             << ""
-                             << "" << 0.0;
+    const struct {
+        const char* name;
+        QString typed;
+        QString pasted;
+        QString whileTyping;
+        QString afterLeaving;
+        double deducted;
+    } cases[] = {
+        {"letters dropped", "a1b2", "", "12", "12", 12.0},
+        {"zero becomes empty", "0", "", "0", "", 0.0},
+        {"minus seven", "-7", "", "-7", "-7", -7.0},
+        {"eleven nines", "99999999999", "", "99999999999", "2147483647", 2147483647.0},
+        {"eleven negative nines", "-99999999999", "", "-99999999999", "-2147483648", -2147483648.0},
+        {"leading zeros", "007", "", "007", "7", 7.0},
+        {"minus after digits", "1-2", "", "1-2", "1", 1.0},
+        {"two minus signs", "--3", "", "--3", "", 0.0},
+        {"point and blank dropped", "3.9 x", "", "39", "39", 39.0},
+        {"pasted letters kept", "", "a1b2", "a1b2", "", 0.0},
+        {"pasted number with letters", "", "12ab", "12ab", "12", 12.0},
+        {"pasted blank and sign", "", " -5x", " -5x", "-5", -5.0},
+        // Only the C library's blanks lead a number; other spaces end the read before the
+        // digits.
+        {"pasted ideographic space", "", "\u30005", "\u30005", "", 0.0},
+        {"pasted next-line character", "", "\u00853", "\u00853", "", 0.0},
+        {"pasted tab and line feed", "", "\t\n8", "\t\n8", "8", 8.0},
+        {"pasted after typed", "4", "2z", "42z", "42", 42.0},
+        {"nothing", "", "", "", "", 0.0},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << c.typed << c.pasted << c.whileTyping << c.afterLeaving
+                              << c.deducted;
 }
 
 void DeductionsTest::deductionBox()
@@ -679,15 +555,11 @@ void DeductionsTest::deductionBoxFromInputMethod_data()
 {
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("digits") << "-25"
-                            << "-25";
-    QTest::newRow("letters") << "ab"
-                             << "";
-    QTest::newRow("mixed") << "1a2"
-                           << "12";
-    QTest::newRow("full-width digits") << "１２"
-                                       << "";
-    QTest::newRow("emoji and zero-width space") << QStringLiteral("1\U0001F600\u200B2") << "12";
+    QTest::newRow("digits") << u"-25"_s << u"-25"_s;
+    QTest::newRow("letters") << u"ab"_s << u""_s;
+    QTest::newRow("mixed") << u"1a2"_s << u"12"_s;
+    QTest::newRow("full-width digits") << u"１２"_s << u""_s;
+    QTest::newRow("emoji and zero-width space") << u"1\U0001F600\u200B2"_s << u"12"_s;
 }
 
 void DeductionsTest::deductionBoxFromInputMethod()
@@ -713,20 +585,13 @@ void DeductionsTest::bonusBox_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("committed"); // by an input method
     QTest::addColumn<double>("added");
-    QTest::newRow("3.9") << "3.9"
-                         << "" << 3.0;
-    QTest::newRow("letters") << "abc"
-                             << "" << 0.0;
-    QTest::newRow("-2") << "-2"
-                        << "" << -2.0;
-    QTest::newRow("2^32 + 3") << "4294967299"
-                              << "" << 3.0;
-    QTest::newRow("2^31") << "2147483648"
-                          << "" << -2147483648.0;
-    QTest::newRow("full-width digits") << ""
-                                       << "１２" << 12.0;
-    QTest::newRow("empty") << ""
-                           << "" << 0.0;
+    QTest::newRow("3.9") << u"3.9"_s << u""_s << 3.0;
+    QTest::newRow("letters") << u"abc"_s << u""_s << 0.0;
+    QTest::newRow("-2") << u"-2"_s << u""_s << -2.0;
+    QTest::newRow("2^32 + 3") << u"4294967299"_s << u""_s << 3.0;
+    QTest::newRow("2^31") << u"2147483648"_s << u""_s << -2147483648.0;
+    QTest::newRow("full-width digits") << u""_s << u"１２"_s << 12.0;
+    QTest::newRow("empty") << u""_s << u""_s << 0.0;
 }
 
 void DeductionsTest::bonusBox()

@@ -58,6 +58,28 @@ void press(Frame& frame, WindowId id, const char* button)
     QTest::mouseClick(widget(frame, id, button), Qt::LeftButton);
 }
 
+// Loads the window modeless and waits until it is active, or only until it is on screen:
+// false when it did not come up.
+bool loadActive(Frame& frame, WindowId id)
+{
+    return frame.loadWindow(id, false) && QTest::qWaitForWindowActive(frame.window(id));
+}
+
+bool loadExposed(Frame& frame, WindowId id)
+{
+    return frame.loadWindow(id, false) && QTest::qWaitForWindowExposed(frame.window(id));
+}
+
+// Gives a control of the window the keyboard focus; false when it did not take it.
+bool focusOn(Frame& frame, WindowId id, const char* name)
+{
+    QWidget* target = widget(frame, id, name);
+    if (!target)
+        return false;
+    target->setFocus();
+    return QTest::qWaitFor([name] { return focusedName() == QString::fromUtf8(name); });
+}
+
 // --- A window that opens a second, which opens a third; a fourth stands apart.
 
 void openSecond(Frame& frame)
@@ -89,54 +111,42 @@ void openSecondFromFourth(Frame& frame)
     note("fourth's load returned");
 }
 
-const WindowDefinition navFirst{.caption = "第一",
-                                .outerWidth = 300,
-                                .outerHeight = 160,
-                                .controls = {
-                                    {Kind::Button,
-                                     "按钮1",
-                                     nullptr,
-                                     {10, 10, 80, 24},
-                                     {.text = "打开"},
-                                     {{event::clicked, openSecond}}},
-                                    {Kind::EditBox, "编辑框1", nullptr, {10, 50, 120, 20}},
-                                }};
-const WindowDefinition navSecond{.caption = "第二",
-                                 .outerWidth = 320,
-                                 .outerHeight = 180,
-                                 .controls = {
-                                     {Kind::Button,
-                                      "按钮1",
-                                      nullptr,
-                                      {10, 10, 80, 24},
-                                      {.text = "打开"},
-                                      {{event::clicked, openThird}}},
-                                     {Kind::EditBox, "编辑框1", nullptr, {10, 50, 120, 20}},
-                                 }};
+// A button or radio button whose click runs `handler`.
+ControlDefinition clickable(Kind kind, const char* name, const char* container, Rect rect,
+                            const char* text, Handler handler)
+{
+    return {kind, name, container, rect, {.text = text}, {{event::clicked, handler}}};
+}
+
+// A window whose 按钮1 opens the next one, beside an edit box that takes the focus.
+WindowDefinition opener(const char* caption, int outerWidth, int outerHeight, Handler open)
+{
+    return {.caption = caption,
+            .outerWidth = outerWidth,
+            .outerHeight = outerHeight,
+            .controls = {
+                clickable(Kind::Button, "按钮1", nullptr, {10, 10, 80, 24}, "打开", open),
+                {Kind::EditBox, "编辑框1", nullptr, {10, 50, 120, 20}},
+            }};
+}
+
+const WindowDefinition navFirst = opener("第一", 300, 160, openSecond);
+const WindowDefinition navSecond = opener("第二", 320, 180, openThird);
 const WindowDefinition navThird{
     .caption = "第三",
     .outerWidth = 280,
     .outerHeight = 150,
     .controls = {
-        {Kind::Button,
-         "按钮1",
-         nullptr,
-         {10, 10, 80, 24},
-         {.text = "无"},
-         {{event::clicked, dismissThird}}},
+        clickable(Kind::Button, "按钮1", nullptr, {10, 10, 80, 24}, "无", dismissThird),
         {Kind::Label, "标签1", nullptr, {10, 50, 120, 16}, {.text = "标签"}},
     }};
-const WindowDefinition navFourth{.caption = "第四",
-                                 .outerWidth = 260,
-                                 .outerHeight = 140,
-                                 .controls = {
-                                     {Kind::Button,
-                                      "按钮1",
-                                      nullptr,
-                                      {10, 10, 80, 24},
-                                      {.text = "载入"},
-                                      {{event::clicked, openSecondFromFourth}}},
-                                 }};
+const WindowDefinition navFourth{
+    .caption = "第四",
+    .outerWidth = 260,
+    .outerHeight = 140,
+    .controls = {
+        clickable(Kind::Button, "按钮1", nullptr, {10, 10, 80, 24}, "载入", openSecondFromFourth),
+    }};
 const WindowSet navigation{&navFirst, &navSecond, &navThird, &navFourth};
 
 // One letter a window, first to fourth: E enabled, D disabled, - not loaded.
@@ -157,6 +167,29 @@ bool loadFirstBesideADisabledFourth(Frame& frame)
     return QTest::qWaitForWindowActive(frame.window(MainWindow));
 }
 
+// Opens the second window with the first's 按钮1 and, inside its wait, an inner wait with the
+// second's `opener`. Once `innerUp` holds, `endInner` ends the inner wait; `closeSecond` then
+// closes the second window. The enabled states as each of the two waits begins and as each
+// ends.
+QStringList statesThroughTwoWaits(Frame& frame, const char* opener, std::function<bool()> innerUp,
+                                  std::function<void()> endInner, std::function<void()> closeSecond)
+{
+    QStringList seen;
+    when(isActive(frame, ChecklistWindow), [&] {
+        seen << enabledStates(frame);
+        when(innerUp, [&] {
+            seen << enabledStates(frame);
+            endInner();
+        });
+        press(frame, ChecklistWindow, opener);
+        seen << enabledStates(frame);
+        closeSecond();
+    });
+    press(frame, MainWindow, "按钮1");
+    seen << enabledStates(frame);
+    return seen;
+}
+
 // --- The same, with a second window that can show a message box.
 
 void showNotice(Frame&)
@@ -166,23 +199,14 @@ void showNotice(Frame&)
     note("box dismissed");
 }
 
-const WindowDefinition boxSecond{.caption = "第二",
-                                 .outerWidth = 320,
-                                 .outerHeight = 180,
-                                 .controls = {
-                                     {Kind::Button,
-                                      "按钮1",
-                                      nullptr,
-                                      {10, 10, 80, 24},
-                                      {.text = "打开"},
-                                      {{event::clicked, openThird}}},
-                                     {Kind::Button,
-                                      "按钮2",
-                                      nullptr,
-                                      {100, 10, 80, 24},
-                                      {.text = "提示"},
-                                      {{event::clicked, showNotice}}},
-                                 }};
+const WindowDefinition boxSecond{
+    .caption = "第二",
+    .outerWidth = 320,
+    .outerHeight = 180,
+    .controls = {
+        clickable(Kind::Button, "按钮1", nullptr, {10, 10, 80, 24}, "打开", openThird),
+        clickable(Kind::Button, "按钮2", nullptr, {100, 10, 80, 24}, "提示", showNotice),
+    }};
 const WindowSet withBox{&navFirst, &boxSecond, &navThird, &navFourth};
 
 QMessageBox* shownBox()
@@ -272,12 +296,7 @@ const WindowDefinition formWindow{
     .outerWidth = 400,
     .outerHeight = 260,
     .controls = {
-        {Kind::Button,
-         "按钮1",
-         nullptr,
-         {200, 10, 80, 24},
-         {.text = "改变"},
-         {{event::clicked, changeForm}}},
+        clickable(Kind::Button, "按钮1", nullptr, {200, 10, 80, 24}, "改变", changeForm),
         {Kind::EditBox, "编辑框1", nullptr, {10, 10, 120, 20}, {.text = "起始"}},
         {Kind::EditBox, "编辑框2", nullptr, {10, 40, 120, 20}, {.text = "可见"}},
         {Kind::EditBox, "编辑框3", nullptr, {10, 70, 120, 20}, {.visible = false}},
@@ -366,57 +385,29 @@ template <int N> void clickedRadio(Frame&)
     note(QStringLiteral("单选框%1").arg(N));
 }
 
+template <int N> void clickedButton(Frame&)
+{
+    note(QStringLiteral("按钮%1").arg(N));
+}
+
 const WindowDefinition radioWindow{
     .caption = "单选",
     .outerWidth = 420,
     .outerHeight = 260,
     .controls = {
         // On the window, though inside the rectangle of 分组框1.
-        {Kind::RadioBox,
-         "单选框1",
-         nullptr,
-         {20, 40, 90, 16},
-         {.text = "窗口上"},
-         {{event::clicked, clickedRadio<1>}}},
+        clickable(Kind::RadioBox, "单选框1", nullptr, {20, 40, 90, 16}, "窗口上", clickedRadio<1>),
         {Kind::GroupBox, "分组框1", nullptr, {10, 10, 200, 120}},
-        {Kind::RadioBox,
-         "单选框2",
-         "分组框1",
-         {10, 60, 90, 16},
-         {.text = "框内二"},
-         {{event::clicked, clickedRadio<2>}}},
-        {Kind::RadioBox,
-         "单选框3",
-         "分组框1",
-         {10, 80, 90, 16},
-         {.text = "框内三"},
-         {{event::clicked, clickedRadio<3>}}},
+        clickable(Kind::RadioBox, "单选框2", "分组框1", {10, 60, 90, 16}, "框内二",
+                  clickedRadio<2>),
+        clickable(Kind::RadioBox, "单选框3", "分组框1", {10, 80, 90, 16}, "框内三",
+                  clickedRadio<3>),
         // Beyond the right edge of its box: never seen, still one of the box's set.
-        {Kind::RadioBox,
-         "单选框4",
-         "分组框1",
-         {250, 20, 90, 16},
-         {.text = "框外"},
-         {{event::clicked, clickedRadio<4>}}},
-        {Kind::RadioBox,
-         "单选框5",
-         nullptr,
-         {20, 150, 90, 16},
-         {.text = "窗口五"},
-         {{event::clicked, clickedRadio<5>}}},
-        {Kind::RadioBox,
-         "单选框6",
-         nullptr,
-         {20, 170, 0, 16},
-         {.text = "零宽"},
-         {{event::clicked, clickedRadio<6>}}},
+        clickable(Kind::RadioBox, "单选框4", "分组框1", {250, 20, 90, 16}, "框外", clickedRadio<4>),
+        clickable(Kind::RadioBox, "单选框5", nullptr, {20, 150, 90, 16}, "窗口五", clickedRadio<5>),
+        clickable(Kind::RadioBox, "单选框6", nullptr, {20, 170, 0, 16}, "零宽", clickedRadio<6>),
         {Kind::GroupBox, "分组框2", nullptr, {220, 10, 150, 60}},
-        {Kind::RadioBox,
-         "单选框7",
-         "分组框2",
-         {10, 20, 90, 16},
-         {.text = "独一"},
-         {{event::clicked, clickedRadio<7>}}},
+        clickable(Kind::RadioBox, "单选框7", "分组框2", {10, 20, 90, 16}, "独一", clickedRadio<7>),
     }};
 const WindowSet radios{&radioWindow, &bareWindow, &bareWindow, &bareWindow};
 const QStringList radioNames{"单选框1", "单选框2", "单选框3", "单选框4",
@@ -435,23 +426,13 @@ QStringList checkedRadios(Frame& frame)
 // --- The keyboard order: tab stops of every kind, and controls that are none or are
 // skipped.
 
-void noteButton(Frame&)
-{
-    note("按钮1");
-}
-
 const WindowDefinition tabWindow{
     .caption = "次序",
     .outerWidth = 420,
     .outerHeight = 300,
     .controls = {
         {Kind::Label, "标签1", nullptr, {300, 10, 80, 16}, {.text = "标签"}},
-        {Kind::Button,
-         "按钮1",
-         nullptr,
-         {10, 10, 80, 24},
-         {.text = "一"},
-         {{event::clicked, noteButton}}},
+        clickable(Kind::Button, "按钮1", nullptr, {10, 10, 80, 24}, "一", clickedButton<1>),
         {Kind::EditBox, "编辑框1", nullptr, {10, 40, 100, 20}},
         {Kind::GroupBox, "分组框1", nullptr, {150, 10, 140, 100}},
         {Kind::Button, "按钮2", "分组框1", {10, 20, 80, 24}, {.text = "框内"}},
@@ -480,36 +461,16 @@ const WindowDefinition labelWindow{
 };
 const WindowSet labels{&labelWindow, &bareWindow, &bareWindow, &bareWindow};
 
-template <int N> void clickedButton(Frame&)
-{
-    note(QStringLiteral("按钮%1").arg(N));
-}
-
 const WindowDefinition placesWindow{
     .caption = "位置",
     .outerWidth = 400,
     .outerHeight = 260,
     .controls = {
-        {Kind::Button,
-         "按钮1",
-         nullptr,
-         {10, 150, 100, 30},
-         {.text = "上"},
-         {{event::clicked, clickedButton<1>}}},
-        {Kind::Button,
-         "按钮2",
-         nullptr,
-         {50, 160, 100, 30},
-         {.text = "下"},
-         {{event::clicked, clickedButton<2>}}},
+        clickable(Kind::Button, "按钮1", nullptr, {10, 150, 100, 30}, "上", clickedButton<1>),
+        clickable(Kind::Button, "按钮2", nullptr, {50, 160, 100, 30}, "下", clickedButton<2>),
         {Kind::GroupBox, "分组框1", nullptr, {50, 40, 100, 60}},
         // Wider than its box: the part beyond the box's right edge is cut away.
-        {Kind::Button,
-         "按钮3",
-         "分组框1",
-         {10, 20, 150, 24},
-         {.text = "框内"},
-         {{event::clicked, clickedButton<3>}}},
+        clickable(Kind::Button, "按钮3", "分组框1", {10, 20, 150, 24}, "框内", clickedButton<3>),
     }};
 const WindowSet places{&placesWindow, &bareWindow, &bareWindow, &bareWindow};
 
@@ -643,21 +604,14 @@ void FrameTest::nestedWaitsRestoreEnabledStatesAsRecorded()
 {
     Frame frame(navigation);
     QVERIFY(loadFirstBesideADisabledFourth(frame));
-    QStringList seen;
-    when(isActive(frame, ChecklistWindow), [&] {
-        seen << enabledStates(frame);
-        // A disabled window takes no clicks: its handler does not run during the wait.
-        press(frame, MainWindow, "按钮1");
-        when(isActive(frame, DeductionWindow), [&] {
-            seen << enabledStates(frame);
-            QTest::keyClick(keyTarget(), Qt::Key_Escape);
+    const QStringList seen = statesThroughTwoWaits(
+        frame, "按钮1", isActive(frame, DeductionWindow),
+        [] { QTest::keyClick(keyTarget(), Qt::Key_Escape); },
+        [&] {
+            // A disabled window takes no clicks: its handler does not run during the wait.
+            press(frame, MainWindow, "按钮1");
+            QTest::keyClick(widget(frame, ChecklistWindow, "编辑框1"), Qt::Key_Escape);
         });
-        press(frame, ChecklistWindow, "按钮1");
-        seen << enabledStates(frame);
-        QTest::keyClick(widget(frame, ChecklistWindow, "编辑框1"), Qt::Key_Escape);
-    });
-    press(frame, MainWindow, "按钮1");
-    seen << enabledStates(frame);
 
     // Order of the letters: first, second, third, fourth window.
     QCOMPARE(seen, QStringList({"DE-D", "DDED", "DE-D", "E--D"}));
@@ -669,23 +623,17 @@ void FrameTest::messageBoxDisablesEveryWindowAsRecorded()
 {
     Frame frame(withBox);
     QVERIFY(loadFirstBesideADisabledFourth(frame));
-    QStringList seen;
-    when(isActive(frame, ChecklistWindow), [&] {
-        seen << enabledStates(frame);
-        when([] { return shownBox() != nullptr; },
-             [&] {
-                 seen << enabledStates(frame);
-                 // The window that showed the box takes no clicks while it is up.
-                 press(frame, ChecklistWindow, "按钮1");
-                 QTest::mouseClick(shownBox()->buttons().first(), Qt::LeftButton);
-             });
-        press(frame, ChecklistWindow, "按钮2");
-        seen << enabledStates(frame);
-        QTRY_VERIFY(frame.window(ChecklistWindow)->isActiveWindow());
-        frame.window(ChecklistWindow)->close();
-    });
-    press(frame, MainWindow, "按钮1");
-    seen << enabledStates(frame);
+    const QStringList seen = statesThroughTwoWaits(
+        frame, "按钮2", [] { return shownBox() != nullptr; },
+        [&] {
+            // The window that showed the box takes no clicks while it is up.
+            press(frame, ChecklistWindow, "按钮1");
+            QTest::mouseClick(shownBox()->buttons().first(), Qt::LeftButton);
+        },
+        [&] {
+            QTRY_VERIFY(frame.window(ChecklistWindow)->isActiveWindow());
+            frame.window(ChecklistWindow)->close();
+        });
 
     // Order of the letters: first, second, third, fourth window.
     QCOMPARE(seen, QStringList({"DE-D", "DD-D", "DE-D", "E--D"}));
@@ -709,8 +657,7 @@ void FrameTest::disabledWindowNeverCoversTheWaitingOne()
     QFETCH(bool, thirdOpen);
     const bool boxShown = clicked == ChecklistWindow && !thirdOpen;
     Frame frame(withBox);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+    QVERIFY(loadActive(frame, MainWindow));
 
     bool waitingOnTop = false, waitingActive = false, closedByEscape = false;
     // Sets the disabled window and the waiting one apart, clicks the disabled one's title
@@ -839,11 +786,9 @@ void FrameTest::escapeClosesTheWindowWithTheKeyboard()
     const auto id = WindowId(window);
 
     Frame frame(keys);
-    frame.loadWindow(id, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(id)));
+    QVERIFY(loadActive(frame, id));
     if (!control.isEmpty()) {
-        widget(frame, id, control)->setFocus();
-        QTRY_COMPARE(focusedName(), QString::fromUtf8(control));
+        QVERIFY2(focusOn(frame, id, control), qPrintable(focusedName()));
     }
     QTest::keyClick(keyTarget(), Qt::Key_Escape, held);
 
@@ -862,8 +807,7 @@ void FrameTest::escapeInTheMainWindowEndsTheRun()
 void FrameTest::reopenedWindowStartsFromItsDefinition()
 {
     Frame frame(form);
-    frame.loadWindow(ChecklistWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(ChecklistWindow)));
+    QVERIFY(loadActive(frame, ChecklistWindow));
     auto* edit = static_cast<QLineEdit*>(widget(frame, ChecklistWindow, "编辑框1"));
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End);
@@ -876,8 +820,7 @@ void FrameTest::reopenedWindowStartsFromItsDefinition()
 
     QTest::keyClick(edit, Qt::Key_Escape);
     QVERIFY(!frame.window(ChecklistWindow));
-    frame.loadWindow(ChecklistWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(ChecklistWindow)));
+    QVERIFY(loadActive(frame, ChecklistWindow));
 
     QCOMPARE(readProperty(ChecklistWindow, "编辑框1", prop::text).text, Text("起始"));
     QCOMPARE(readProperty(ChecklistWindow, "单选框1", prop::checked).number, 0);
@@ -935,8 +878,7 @@ void FrameTest::loadingAnOpenWindowReturnsAtOnce()
     QVERIFY(QTest::qWaitForWindowActive(second));
     second->showMinimized();
     QTRY_VERIFY(!second->isActiveWindow());
-    frame.loadWindow(SortWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(SortWindow)));
+    QVERIFY(loadActive(frame, SortWindow));
 
     press(frame, SortWindow, "按钮1");
 
@@ -969,8 +911,7 @@ void FrameTest::radioSetsFollowTheirContainers()
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, checked);
     Frame frame(radios);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowExposed(frame.window(MainWindow)));
+    QVERIFY(loadExposed(frame, MainWindow));
     for (const QString& name : clicks)
         QTest::mouseClick(widget(frame, MainWindow, name.toUtf8()), Qt::LeftButton, {},
                           QPoint(6, 8));
@@ -1011,10 +952,8 @@ void FrameTest::arrowKeysMoveTheCheckWithinTheSet()
     QFETCH(int, key);
     QFETCH(QString, to);
     Frame frame(radios);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
-    widget(frame, MainWindow, from)->setFocus();
-    QTRY_COMPARE(focusedName(), QString::fromUtf8(from));
+    QVERIFY(loadActive(frame, MainWindow));
+    QVERIFY2(focusOn(frame, MainWindow, from), qPrintable(focusedName()));
 
     QTest::keyClick(keyTarget(), Qt::Key(key));
 
@@ -1046,8 +985,7 @@ void FrameTest::tabRunsThroughTheKeyboardOrder()
     QFETCH(Qt::KeyboardModifiers, held);
     QFETCH(QStringList, focus);
     Frame frame(tabs);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+    QVERIFY(loadActive(frame, MainWindow));
     // The window opens with the focus on the last tab stop of its definition.
     QTRY_COMPARE(focusedName(), tabOrder.first());
 
@@ -1062,8 +1000,7 @@ void FrameTest::tabRunsThroughTheKeyboardOrder()
 void FrameTest::focusComesBackAfterADialogCloses()
 {
     Frame frame(navigation);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+    QVERIFY(loadActive(frame, MainWindow));
     QTRY_COMPARE(focusedName(), QStringLiteral("编辑框1"));
     QTest::keyClick(keyTarget(), Qt::Key_Tab);
     QCOMPARE(focusedName(), QStringLiteral("按钮1"));
@@ -1086,10 +1023,8 @@ void FrameTest::focusComesBackAfterADialogCloses()
 void FrameTest::enterPressesNoButton()
 {
     Frame frame(tabs);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
-    widget(frame, MainWindow, "按钮1")->setFocus();
-    QTRY_COMPARE(focusedName(), QStringLiteral("按钮1"));
+    QVERIFY(loadActive(frame, MainWindow));
+    QVERIFY2(focusOn(frame, MainWindow, "按钮1"), qPrintable(focusedName()));
     QTest::keyClick(keyTarget(), Qt::Key_Return);
     QTest::keyClick(keyTarget(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(journal, QStringList());
@@ -1111,10 +1046,8 @@ void FrameTest::enterInAMultiLineBox()
     QFETCH(QByteArray, control);
     QFETCH(QString, after);
     Frame frame(keys);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
-    widget(frame, MainWindow, control)->setFocus();
-    QTRY_COMPARE(focusedName(), QString::fromUtf8(control));
+    QVERIFY(loadActive(frame, MainWindow));
+    QVERIFY2(focusOn(frame, MainWindow, control), qPrintable(focusedName()));
     QTest::keyClick(keyTarget(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(keyTarget(), Qt::Key_Return);
 
@@ -1138,8 +1071,7 @@ void FrameTest::labelDrawsItsCaptionOnOneLine()
     QFETCH(QString, caption);
     QFETCH(QString, firstPart);
     Frame frame(labels);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowExposed(frame.window(MainWindow)));
+    QVERIFY(loadExposed(frame, MainWindow));
     writeProperty(MainWindow, "标签1", prop::caption, Text::fromQString(caption));
     QCOMPARE(readProperty(MainWindow, "标签1", prop::caption).text, Text::fromQString(caption));
 
@@ -1168,9 +1100,8 @@ void FrameTest::windowSizeAndPlace()
     QFETCH(int, window);
     QFETCH(QSize, outer);
     Frame frame(sizes);
-    frame.loadWindow(WindowId(window), false);
+    QVERIFY(loadExposed(frame, WindowId(window)));
     FrameWindow* shown = frame.window(WindowId(window));
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
 
     QCOMPARE(shown->size(), outer - QSize(6, 29));
     QCOMPARE(shown->windowTitle(), QStringLiteral("大小"));
@@ -1199,8 +1130,7 @@ void FrameTest::messageBoxCentredByItsFrame()
 {
     QFETCH(QString, text);
     Frame frame(sizes);
-    frame.loadWindow(MainWindow, false);
-    QVERIFY(QTest::qWaitForWindowActive(frame.window(MainWindow)));
+    QVERIFY(loadActive(frame, MainWindow));
 
     // Framed: the window manager's frame holds the box and is larger than it. The frame and the
     // box are read one after the other, so a reading taken while the window manager moves
@@ -1238,9 +1168,8 @@ void FrameTest::titleBarButtons()
     QFETCH(int, window);
     QFETCH(bool, minimise);
     Frame frame(sizes);
-    frame.loadWindow(WindowId(window), false);
+    QVERIFY(loadExposed(frame, WindowId(window)));
     FrameWindow* shown = frame.window(WindowId(window));
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
 
     QTRY_VERIFY(windowProperty(*shown, "_NET_WM_ALLOWED_ACTIONS").contains("_NET_WM_ACTION_CLOSE"));
     const QString actions = windowProperty(*shown, "_NET_WM_ALLOWED_ACTIONS");
@@ -1259,9 +1188,8 @@ void FrameTest::titleBarButtons()
 void FrameTest::groupBoxHoldsAndClipsItsControls()
 {
     Frame frame(places);
-    frame.loadWindow(MainWindow, false);
+    QVERIFY(loadExposed(frame, MainWindow));
     FrameWindow* window = frame.window(MainWindow);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     QWidget* inBox = widget(frame, MainWindow, "按钮3");
 
     QCOMPARE(inBox->mapTo(window, QPoint(0, 0)), QPoint(60, 60));
@@ -1279,9 +1207,8 @@ void FrameTest::groupBoxHoldsAndClipsItsControls()
 void FrameTest::firstControlLiesOnTop()
 {
     Frame frame(places);
-    frame.loadWindow(MainWindow, false);
+    QVERIFY(loadExposed(frame, MainWindow));
     FrameWindow* window = frame.window(MainWindow);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
     const QPoint overlap(80, 170);
 
     QCOMPARE(window->childAt(overlap), widget(frame, MainWindow, "按钮1"));

@@ -38,16 +38,18 @@ QString box(int k)
 {
     return QStringLiteral("编辑框%1").arg(k);
 }
+
+// Opens the window with "进入分数排序", runs `act` in it and closes it with Esc.
+bool runSort(Steps& steps, const std::function<void()>& act)
+{
+    return runInWindow(steps, SortWindow, QStringLiteral("按钮4"), act);
+}
 } // namespace
 
-class SortTest : public QObject {
+class SortTest : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void window();
     void layout_data();
     void layout();
@@ -59,59 +61,17 @@ private slots:
     void secondPressShowsTheTextOnce();
     void outputTakesNoTyping();
     void reopenedWindowIsEmpty();
-
-private:
-    // Opens the window with "进入分数排序", runs `act` in it and closes it with Esc.
-    bool runSort(Steps& steps, const std::function<void()>& act);
-
-    std::unique_ptr<Frame> m_frame;
 };
-
-void SortTest::initTestCase()
-{
-    applyProgramLooks();
-}
-
-void SortTest::init()
-{
-    QVERIFY(startProgram(m_frame));
-}
-
-void SortTest::cleanup()
-{
-    endProgram(m_frame);
-}
-
-bool SortTest::runSort(Steps& steps, const std::function<void()>& act)
-{
-    steps.then(
-        "the sorting window has the keyboard",
-        [] { return sorter() && sorter()->isActiveWindow(); },
-        [=] {
-            act();
-            pressKey(sorter(), Qt::Key_Escape);
-        });
-    steps.whenGone(SortWindow);
-    return steps.drive([] { click(control(MainWindow, "按钮4")); });
-}
 
 void SortTest::window()
 {
     Steps steps;
     QVERIFY2(runSort(steps,
                      [&] {
-                         QWidget* w = sorter();
-                         steps.check(w->windowTitle() == QStringLiteral("数字排序 "), "caption");
-                         steps.check(!(w->windowFlags() & Qt::WindowMinimizeButtonHint),
-                                     "no minimise button");
-                         steps.check(!(w->windowFlags() & Qt::WindowMaximizeButtonHint),
-                                     "no maximise button");
-                         steps.check(w->minimumSize() == w->maximumSize(), "fixed size");
-                         steps.check(!road::window(MainWindow)->isEnabled(),
-                                     "the main window waits disabled");
+                         checkDialogFrame(steps, SortWindow, QStringLiteral("数字排序 "));
                          int named = 0;
                          for (QWidget* child :
-                              w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                              sorter()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                              named += !child->objectName().isEmpty();
                          steps.check(named == 21, QStringLiteral("%1 controls").arg(named));
                      }),
@@ -136,17 +96,10 @@ void SortTest::layout()
 {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    QVERIFY(m_frame->loadWindow(SortWindow, false));
-    QWidget* widget = control(SortWindow, name);
+    QWidget* widget = loadedControl(*m_frame, SortWindow, name);
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(widget->parentWidget(), sorter());
-    const QRect at = widget->geometry();
-    QCOMPARE(at.topLeft(), rect.topLeft());
-    QCOMPARE(at.width(), rect.width());
-    if (qobject_cast<QLineEdit*>(widget))
-        QCOMPARE(at.height(), std::max(rect.height(), widget->fontMetrics().height() + 4));
-    else
-        QCOMPARE(at.height(), rect.height());
+    QCOMPARE(widget->geometry(), placement(widget, rect));
     QCOMPARE(textOf(widget), name == QStringLiteral("按钮1") ? QStringLiteral("排序") : QString());
     QVERIFY(!widget->isHidden());
     QVERIFY(widget->isEnabled());
@@ -167,21 +120,11 @@ void SortTest::firstFocusAndKeyboardOrder()
         order << box(k);
     order << "按钮1"
           << "编辑框20";
-    QStringList back = order;
-    std::reverse(back.begin(), back.end());
-    QString first;
-    QStringList forth, backwards;
+    QStringList round;
     Steps steps;
-    QVERIFY2(runSort(steps,
-                     [&] {
-                         first = QApplication::focusWidget()->objectName();
-                         forth = focusWalk(sorter(), int(order.size()));
-                         backwards = focusWalk(sorter(), int(order.size()), true);
-                     }),
+    QVERIFY2(runSort(steps, [&] { round = focusRound(sorter(), int(order.size())); }),
              qPrintable(steps.failure()));
-    QCOMPARE(first, order.first());
-    QCOMPARE(forth, order.mid(1) + order.mid(0, 1));
-    QCOMPARE(backwards, back);
+    QCOMPARE(round, expectedRound(order));
 }
 
 void SortTest::pointers()
