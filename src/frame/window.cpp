@@ -103,8 +103,14 @@ private:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QSize outer =
             framed() ? frameSize() : m_window.size() + QSize(2 * border, titleBar + 2 * border);
-        m_window.move(screen.x() + (screen.width() - outer.width()) / 2,
-                      screen.y() + (screen.height() - outer.height()) / 2);
+        const QPoint place(screen.x() + (screen.width() - outer.width()) / 2,
+                           screen.y() + (screen.height() - outer.height()) / 2);
+        // Placed by the frame as the window system knows it: the widget's own notion of its
+        // frame may lag behind.
+        if (framed())
+            m_window.windowHandle()->setFramePosition(place);
+        else
+            m_window.move(place);
     }
 
     QWidget& m_window;
