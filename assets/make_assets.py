@@ -25,6 +25,9 @@ THEME_ICON_SIZES = (128, 256)
 POINTER_HOT_SPOT = (9, 8)
 
 
+WINDOWS_ICON_SIZES = [(size, size) for size in (16, 20, 24, 32, 40, 48, 64, 128, 256)]
+
+
 def lerp(a, b, t):
     return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
 
@@ -376,6 +379,8 @@ def main():
     for size in THEME_ICON_SIZES:
         icon.resize((size, size), Image.LANCZOS).save(ASSETS / "icons" / f"hicolor-{size}.png",
                                                       optimize=True)
+    # The Windows program carries its icon in every size Explorer and the taskbar ask for.
+    icon.save(ASSETS / "icons" / "icon.ico", sizes=WINDOWS_ICON_SIZES)
     draw_pointer().save(ASSETS / "pointer.png", optimize=True)
     draw_pointer(2).save(ASSETS / "pointer@2x.png", optimize=True)
     # Twice the 352 x 112 box it is shown in, for 2x screens.

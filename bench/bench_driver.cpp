@@ -11,8 +11,8 @@
 #include "frame/controls.h"
 #include "frame/looks.h"
 #include "road_driver.h"
-#include "services/picture.h"
-#include "services/text.h"
+#include "base/picture.h"
+#include "base/text.h"
 #include "windows/windows.h"
 
 #include <QApplication>

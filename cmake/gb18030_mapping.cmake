@@ -1,5 +1,5 @@
-# Turns the GB18030 mapping (src/services/gb18030-2022.txt) into the C++ header that
-# services/gb18030.cpp converts by. Run at build time as
+# Turns the GB18030 mapping (src/base/gb18030-2022.txt) into the C++ header that
+# base/gb18030.cpp converts by. Run at build time as
 #   cmake -DMAPPING=gb18030-2022.txt -DOUTPUT=gb18030_mapping.h -P gb18030_mapping.cmake
 # CMake alone does it, so that a cross-build needs no program built for the build machine.
 

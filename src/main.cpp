@@ -1,7 +1,8 @@
+#include "base/text.h"
 #include "frame/looks.h"
 #include "frame/runtime_error.h"
 #include "frame/startup.h"
-#include "services/text.h"
+#include "platform/platform.h"
 #include "windows/windows.h"
 
 #include <QApplication>
@@ -10,9 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    prepareProcess();
+    platform::prepareProcess();
     QApplication app(argc, argv);
-    restoreEnvironment();
+    platform::restoreEnvironment();
     // Matches the desktop entry, so that docks show the program's own icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hygiene_inspection.Scorer"));
     QDir::setCurrent(QCoreApplication::applicationDirPath());

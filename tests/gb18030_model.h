@@ -13,7 +13,7 @@ int characterOf(const QByteArray& code);
 // The code of one Unicode scalar value.
 QByteArray codeOf(char32_t character);
 
-// Whole texts, with the program's rules for what is malformed: see services/gb18030.h.
+// Whole texts, with the program's rules for what is malformed: see base/gb18030.h.
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& string);
 

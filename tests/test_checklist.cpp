@@ -2,7 +2,7 @@
 #include "support.h"
 
 #include "frame/looks.h"
-#include "services/picture.h"
+#include "base/picture.h"
 #include "windows/windows.h"
 
 #include <QApplication>

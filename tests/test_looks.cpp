@@ -3,7 +3,7 @@
 
 #include "frame/caret.h"
 #include "frame/looks.h"
-#include "services/text.h"
+#include "base/text.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "services/picture.h"
+#include "base/picture.h"
 #include "support.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "support.h"
 
 #include "frame/runtime_error.h"
-#include "services/text.h"
+#include "base/text.h"
 
 #include <QApplication>
 #include <QJsonArray>

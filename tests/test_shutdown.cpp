@@ -1,4 +1,4 @@
-#include "services/shutdown.h"
+#include "services/desktop.h"
 #include "support.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "models.h"
 #include "support.h"
 
-#include "services/text.h"
+#include "base/text.h"
 #include "windows/windows.h"
 
 #include <QApplication>

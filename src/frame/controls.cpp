@@ -1,6 +1,6 @@
 #include "frame/controls.h"
 
-#include "services/picture.h"
+#include "base/picture.h"
 
 #include <QFile>
 #include <QInputMethodEvent>

@@ -1,8 +1,9 @@
 #include "frame/frame.h"
 
+#include "base/text.h"
 #include "frame/runtime_error.h"
 #include "frame/window.h"
-#include "services/text.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,6 +50,8 @@ FrameWindow* frameWindowOf(QObject* object)
 Frame::Frame(const WindowSet& definitions) : m_definitions(definitions)
 {
     theFrame = this;
+    // A text that cannot be allocated is a run-time error like any other.
+    setAllocationFailureReport([](const Text& message) { reportRuntimeError(message); });
     // The frame ends the run itself, when its last window has gone.
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
@@ -249,7 +252,8 @@ bool Frame::eventFilter(QObject* watched, QEvent* event)
     // A disabled window takes no input, and being made the active window is input too: some
     // window managers raise and activate a greyed window that is clicked, and it would then
     // cover the window that is waited for and take the keyboard while it can do nothing.
-    if (event->type() == QEvent::WindowActivate && !m_waits.empty()) {
+    if (event->type() == QEvent::WindowActivate && !m_waits.empty() &&
+        platform::activatesDisabledWindows()) {
         if (auto* window = dynamic_cast<FrameWindow*>(watched); window && !window->isEnabled())
             QMetaObject::invokeMethod(this, &Frame::handBackActivation, Qt::QueuedConnection);
     }

@@ -1,11 +1,10 @@
 #include "frame/runtime_error.h"
 
 #include "frame/frame.h"
-#include "services/desktop.h"
-#include "services/text.h"
+#include "frame/message.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 Text runtimeErrorReport(const Text& message, int code)
 {
@@ -27,5 +26,5 @@ void reportRuntimeError(const Text& message, int code)
 
     // The process ends at once: no end-of-run work, no handler after this one.
     std::fflush(nullptr);
-    _exit(255);
+    std::_Exit(255);
 }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +44,13 @@ public:
     explicit ScreenCentring(QWidget& window) : QObject(&window), m_window(window)
     {
         window.installEventFilter(this);
+        // The frame comes with no event of its own: a window activated before its frame is
+        // known (Qt 6.8 under openbox, now and then) is looked at again until it is.
+        m_frameWait.setInterval(20);
+        connect(&m_frameWait, &QTimer::timeout, this, [this] {
+            if (framed() || ++m_frameLooks == 100)
+                settle();
+        });
         centre();
     }
 
@@ -57,9 +66,13 @@ protected:
             // framed where it is, and a busy window manager may place it once more after
             // framing it; each move until the window is active is the window manager's.
             if (m_window.isVisible()) {
-                m_placed = type == QEvent::WindowActivate;
-                centre();
+                if (type == QEvent::WindowActivate)
+                    settle();
+                else
+                    centre();
             }
+        } else if (type == QEvent::WindowActivate) {
+            m_frameWait.start();
         } else if (type == QEvent::Resize) {
             // A message box takes its final size only as it shows, before it is mapped.
             centre();
@@ -68,19 +81,42 @@ protected:
     }
 
 private:
-    bool framed() const { return m_window.frameGeometry().size() != m_window.size(); }
+    // Asked of the window system's window: the widget learns its frame only from a move, and
+    // a window framed where it stands does not move.
+    QSize frameSize() const
+    {
+        const QWindow* handle = m_window.windowHandle();
+        return handle ? handle->frameGeometry().size() : m_window.size();
+    }
+    bool framed() const { return frameSize() != m_window.size(); }
+
+    // The last placement: centred by the frame the window has now.
+    void settle()
+    {
+        m_frameWait.stop();
+        m_placed = true;
+        centre();
+    }
 
     void centre()
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QSize outer = framed() ? m_window.frameGeometry().size()
-                                     : m_window.size() + QSize(2 * border, titleBar + 2 * border);
-        m_window.move(screen.x() + (screen.width() - outer.width()) / 2,
-                      screen.y() + (screen.height() - outer.height()) / 2);
+        const QSize outer =
+            framed() ? frameSize() : m_window.size() + QSize(2 * border, titleBar + 2 * border);
+        const QPoint place(screen.x() + (screen.width() - outer.width()) / 2,
+                           screen.y() + (screen.height() - outer.height()) / 2);
+        // Placed by the frame as the window system knows it: the widget's own notion of its
+        // frame may lag behind.
+        if (framed())
+            m_window.windowHandle()->setFramePosition(place);
+        else
+            m_window.move(place);
     }
 
     QWidget& m_window;
     bool m_placed = false;
+    QTimer m_frameWait;
+    int m_frameLooks = 0;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame/definition.h"
-#include "services/text.h"
+#include "base/text.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,22 +5,15 @@
 #include "frame/looks.h"
 #include "frame/runtime_error.h"
 #include "frame/window.h"
+#include "platform/platform.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QUrl>
 
-#include <array>
-
 namespace {
-QString shownText(const Text& text)
-{
-    return text.toQString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 FrameWindow::Control& controlOf(WindowId id, const char* name)
 {
     FrameWindow* window = Frame::instance().window(id);
@@ -55,52 +48,9 @@ void setEditText(QWidget& widget, const Text& text)
     if (auto* edit = qobject_cast<QLineEdit*>(&widget))
         edit->setText(text.toQString());
     else
-        static_cast<QPlainTextEdit&>(widget).setPlainText(shownText(text));
+        static_cast<QPlainTextEdit&>(widget).setPlainText(text.toShownString());
 }
 } // namespace
-
-int showMessage(const Text& text, int buttons, const Text& title)
-{
-    struct Choice {
-        QMessageBox::StandardButton button;
-        int code;
-    };
-    static const std::array<std::vector<Choice>, 6> sets{{
-        {{QMessageBox::Ok, 0}},
-        {{QMessageBox::Ok, 0}, {QMessageBox::Cancel, 1}},
-        {{QMessageBox::Abort, 2}, {QMessageBox::Retry, 3}, {QMessageBox::Ignore, 4}},
-        {{QMessageBox::Yes, 5}, {QMessageBox::No, 6}, {QMessageBox::Cancel, 1}},
-        {{QMessageBox::Yes, 5}, {QMessageBox::No, 6}},
-        {{QMessageBox::Retry, 3}, {QMessageBox::Cancel, 1}},
-    }};
-    static const std::array<QMessageBox::Icon, 5> icons{QMessageBox::NoIcon, QMessageBox::Critical,
-                                                        QMessageBox::Question, QMessageBox::Warning,
-                                                        QMessageBox::Information};
-    const std::vector<Choice>& choices = sets[std::size_t(buttons & 0xF) % sets.size()];
-    const int icon = (buttons >> 4) & 0xF;
-
-    QMessageBox box(icon < int(icons.size()) ? icons[icon] : QMessageBox::NoIcon, title.toQString(),
-                    shownText(text));
-    box.setTextFormat(Qt::PlainText);
-    // Task-modal: no window of the program takes input while the box is up (a system-modal
-    // style bit asks for no more than that on this desktop).
-    box.setWindowModality(Qt::ApplicationModal);
-    for (const Choice& choice : choices)
-        box.addButton(choice.button);
-    // Placed by its laid-out size before it first shows: some window managers place a window
-    // themselves unless it is created where it belongs.
-    box.adjustSize();
-    centreOnScreen(box);
-    if (Frame::exists())
-        Frame::instance().waitForMessageBox(box);
-    else
-        box.exec();
-    for (const Choice& choice : choices) {
-        if (box.clickedButton() == box.button(choice.button))
-            return choice.code;
-    }
-    return 0;
-}
 
 Value readProperty(WindowId window, const char* name, int property)
 {
@@ -242,7 +192,7 @@ void appendText(WindowId window, const char* name, const Text& text)
         edit->ensureCursorVisible();
         // Programmatic output is not something the user can undo.
         edit->setUndoRedoEnabled(false);
-        edit->insertPlainText(shownText(text));
+        edit->insertPlainText(text.toShownString());
         edit->setUndoRedoEnabled(true);
     } else {
         auto& line = static_cast<QLineEdit&>(widget);
@@ -257,4 +207,11 @@ WId windowHandle(WindowId id)
     if (!window)
         reportRuntimeError("指定窗口或窗口组件不存在或尚未载入");
     return window->winId();
+}
+
+bool shutDownSystem(int kind, bool force)
+{
+    if (kind < 1 || kind > 5)
+        return false;
+    return platform::requestShutdown(kind, force);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/text.h"
 #include "frame/definition.h"
-#include "services/text.h"
+#include "frame/message.h"
 
 #include <QWidget>
 
@@ -32,13 +33,14 @@ struct Value {
     Text text;
 };
 
-// Shows a message box and returns the code of the button pressed (OK 0, Cancel 1, Abort 2,
-// Retry 3, Ignore 4, Yes 5, No 6). `buttons` takes the message-box style bits.
-int showMessage(const Text& text, int buttons = 0, const Text& title = "信息：");
-
 Value readProperty(WindowId window, const char* control, int property);
 void writeProperty(WindowId window, const char* control, int property, const Value& value);
 // Appends to an edit box at the end of its text, with no line break and no undo record.
 void appendText(WindowId window, const char* control, const Text& text);
 
 WId windowHandle(WindowId window);
+
+// Asks the system to end the session or the machine: 1 power off, 2 restart, 3 log off,
+// 4 suspend, 5 hibernate. True when the system accepted the request; any other kind does
+// nothing and gives false.
+bool shutDownSystem(int kind, bool force = false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/text.h"
+#include "base/text.h"
 
 #include <QWidget>
 

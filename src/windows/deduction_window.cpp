@@ -1,5 +1,4 @@
 #include "services/desktop.h"
-#include "services/shutdown.h"
 #include "windows/windows.h"
 
 #include <utility>

@@ -4,7 +4,7 @@
 #include "mismatch.h"
 #include "models.h"
 
-#include "services/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "gb18030_model.h"
 #include "mismatch.h"
 
-#include "services/text.h"
+#include "base/text.h"
 
 #include <QString>
 

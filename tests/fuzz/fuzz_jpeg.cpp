@@ -1,7 +1,7 @@
 // decodeJpeg over damaged pictures: it may give a null image, but must neither crash, hang
 // nor leak.
 
-#include "services/picture.h"
+#include "base/picture.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "mismatch.h"
 #include "models.h"
 
-#include "services/text.h"
+#include "base/text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
-#include "services/shutdown.h"
+#include "platform/platform.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -8,6 +9,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDebug>
 #include <QEventLoop>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
+#include <vector>
 
 // Everything goes through systemd-logind on the system bus (org.freedesktop.login1(5)):
 //
@@ -32,6 +40,29 @@
 // instead, which cannot make root honour inhibitors.
 
 namespace {
+
+// What prepareProcess() set, each with the value it had before, if any.
+struct Setting {
+    const char* name;
+    std::optional<QByteArray> before;
+};
+std::vector<Setting> settings;
+
+void setForThisProcess(const char* name, const char* value)
+{
+    settings.push_back({name, qEnvironmentVariableIsSet(name)
+                                  ? std::optional<QByteArray>(qgetenv(name))
+                                  : std::nullopt});
+    qputenv(name, value);
+}
+
+bool characterTypeIsUtf8()
+{
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    const bool utf8 = locale && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}
 
 const QString service = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
@@ -131,10 +162,46 @@ bool logOff(const QDBusConnection& bus)
 
 } // namespace
 
-bool shutDownSystem(int kind, bool force)
+namespace platform {
+
+void prepareProcess()
 {
-    if (kind < 1 || kind > 5)
-        return false;
+    // Qt takes text from and to the system as UTF-8, but Xlib encodes a window's WM_NAME by
+    // the locale's character type: with no locale set, as on a minimal system, a service or
+    // an ssh session, the title came out as Latin-1 mojibake. C.UTF-8 is always there.
+    if (!characterTypeIsUtf8()) {
+        const char* all = std::getenv("LC_ALL");
+        setForThisProcess(all && *all ? "LC_ALL" : "LC_CTYPE", "C.UTF-8");
+    }
+    // Wayland gives a client no say over where its windows go nor which one is active, and
+    // every window here opens centred and hands the keyboard back when a wait ends: with an
+    // X server at hand (XWayland on a Wayland desktop) the program uses it, unless the user
+    // has chosen a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        setForThisProcess("QT_QPA_PLATFORM", "xcb");
+    // The windows are small and, once the caret has stopped, only the clock repaints, once a
+    // second. Through a shared-memory segment every repaint comes back as a completion event
+    // that wakes Qt's X event thread and then the main thread: three wake-ups a tick instead
+    // of one. Through the socket even a whole window is only a few hundred kilobytes, and
+    // no segment the size of each window stays mapped.
+    setForThisProcess("QT_XCB_NO_MITSHM", "1");
+}
+
+void restoreEnvironment()
+{
+    // The environment is not safe to change while other threads read it; the only other
+    // thread by now is Qt's X event reader, which reads none.
+    for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting) {
+        if (setting->before)
+            qputenv(setting->name, *setting->before);
+        else
+            qunsetenv(setting->name);
+    }
+    settings.clear();
+}
+
+bool requestShutdown(int kind, bool force)
+{
 
     // A connection of its own for each request, closed again afterwards: Qt's shared system
     // bus connection is made once and never retried, so a bus that was missing (or restarted)
@@ -153,3 +220,10 @@ bool shutDownSystem(int kind, bool force)
     QDBusConnection::disconnectFromBus(name);
     return accepted;
 }
+
+bool activatesDisabledWindows()
+{
+    return true;
+}
+
+} // namespace platform

@@ -1,22 +1,24 @@
-#include "services/text.h"
+#include "base/text.h"
 
-#include "frame/runtime_error.h"
-#include "services/gb18030.h"
+#include "base/gb18030.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
 namespace {
 
-// Room for a new text of `size` bytes; when the memory cannot be obtained, the run-time
-// error is reported ("分配 %d 字节内存失败!") and the program ends.
+void (*allocationFailureReport)(const Text& message) = nullptr;
+
+// Room for a new text of `size` bytes; when the memory cannot be obtained, the failure is
+// reported ("分配 %d 字节内存失败!") and the program ends.
 std::string reserveBytes(std::size_t size)
 {
     std::string bytes;
@@ -35,7 +37,9 @@ std::string reserveBytes(std::size_t size)
         // this function for its own bytes.
         std::string encoded;
         gb18030::encode(QString::fromUtf8(message), encoded);
-        reportRuntimeError(Text::fromBytes(std::move(encoded)), 0);
+        if (allocationFailureReport)
+            allocationFailureReport(Text::fromBytes(std::move(encoded)));
+        std::abort();
     }
     return bytes;
 }
@@ -140,6 +144,16 @@ Text Text::fromQString(const QString& string)
 QString Text::toQString() const
 {
     return gb18030::decode(m_bytes);
+}
+
+void setAllocationFailureReport(void (*report)(const Text& message))
+{
+    allocationFailureReport = report;
+}
+
+QString Text::toShownString() const
+{
+    return toQString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 Text toText(double value)
@@ -274,17 +288,9 @@ Text toText(const DateTime& value)
 
 DateTime currentDateTime()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    DateTime result;
-    result.year = local.tm_year + 1900;
-    result.month = local.tm_mon + 1;
-    result.day = local.tm_mday;
-    result.hour = local.tm_hour;
-    result.minute = local.tm_min;
-    result.second = local.tm_sec;
-    return result;
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.date().year(), now.date().month(),  now.date().day(),
+            now.time().hour(), now.time().minute(), now.time().second()};
 }
 
 int toWholeNumber(const Text& text)

@@ -17,6 +17,8 @@ public:
     static Text fromQString(const QString& string);
 
     QString toQString() const;
+    // As a control shows it: each "\r\n" line break as Qt's single "\n".
+    QString toShownString() const;
     const std::string& bytes() const { return m_bytes; }
     std::size_t size() const { return m_bytes.size(); }
     bool isEmpty() const { return m_bytes.empty(); }
@@ -41,6 +43,9 @@ Text toText(double value);
 Text toText(int value);
 Text toText(const DateTime& value);
 DateTime currentDateTime();
+// What reports a text's bytes that cannot be allocated, and does not return; without one the
+// process aborts. The frame sets its run-time error report.
+void setAllocationFailureReport(void (*report)(const Text& message));
 int toWholeNumber(const Text& text);
 
 // The parts are joined where they stand: a large text is not copied on its way in.

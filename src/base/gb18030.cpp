@@ -1,4 +1,4 @@
-#include "services/gb18030.h"
+#include "base/gb18030.h"
 
 #include "gb18030_mapping.h"
 

@@ -1,0 +1,26 @@
+#pragma once
+
+// The few things that differ between the systems the program runs on, each system in one file
+// that the build chooses: platform_linux.cpp (Debian's X11 desktops) and platform_windows.cpp.
+namespace platform {
+
+// Settles what Qt reads from the process's environment when it starts; called before the
+// QApplication is made.
+void prepareProcess();
+
+// Puts back what prepareProcess() changed, once the QApplication is made: programs started
+// from here, the desktop's opener and the browser it starts, get the user's own environment.
+// The locale the application took stays the process's.
+void restoreEnvironment();
+
+// Asks the system to end the session or the machine: 1 power off, 2 restart, 3 log off,
+// 4 suspend, 5 hibernate; `force` overrides what would hold it up. True when the system
+// accepted the request.
+bool requestShutdown(int kind, bool force);
+
+// Whether the system may activate a window that is disabled while another one is waited for:
+// X11 window managers raise and activate a greyed window that is clicked, and the frame then
+// hands activation back. Windows keeps a disabled owner below its dialog by itself.
+bool activatesDisabledWindows();
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/platform.h"
+#include "platform/windows_calls.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace windows {
+ShutdownCalls shutdownCalls = {
+    [](unsigned flags, unsigned long reason) -> int { return ExitWindowsEx(flags, reason); },
+    [](int suspend, int force) -> int { return SetSystemPowerState(suspend, force); },
+};
+} // namespace windows
+
+namespace {
+
+// Ending the session or the machine needs the shutdown privilege, which a user's process holds
+// but has not enabled.
+bool enableShutdownPrivilege()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return false;
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid);
+    // AdjustTokenPrivileges succeeds even when it could not enable the privilege; only the
+    // error it leaves behind tells.
+    SetLastError(ERROR_SUCCESS);
+    AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    const bool enabled = GetLastError() == ERROR_SUCCESS;
+    CloseHandle(token);
+    return enabled;
+}
+
+} // namespace
+
+// Qt's Windows platform takes nothing from the environment that needs settling.
+void prepareProcess()
+{
+}
+
+void restoreEnvironment()
+{
+}
+
+bool requestShutdown(int kind, bool force)
+{
+    if (!enableShutdownPrivilege())
+        return false;
+    if (kind >= 4)
+        return windows::shutdownCalls.setSystemPowerState(kind == 4, force) != 0;
+    const unsigned how = kind == 1 ? EWX_POWEROFF : kind == 2 ? EWX_REBOOT : EWX_LOGOFF;
+    return windows::shutdownCalls.exitWindowsEx(
+               how | (force ? EWX_FORCE : 0), SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER |
+                                                  SHTDN_REASON_FLAG_PLANNED) != 0;
+}
+
+bool activatesDisabledWindows()
+{
+    return false;
+}
+
+} // namespace platform
