@@ -22,22 +22,14 @@ fi
 command -v debootstrap >/dev/null ||
   { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y debootstrap; }
 
-# The archive this machine installs from: the first URI of a Debian source that is not the
-# security archive, in either of apt's formats.
-archive=$(
-  {
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p' | tr ' ' '\n'
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p'
-  } | grep '/debian/\?$' | head -n 1
-)
-security=$(
-  {
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p' | tr ' ' '\n'
-    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p'
-  } | grep '/debian-security/\?$' | head -n 1 || true
-)
+# The archives this machine installs from, in either of apt's formats.
+source_uris() {
+  sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | tr ' ' '\n' || true
+  sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
+}
+archive=$(source_uris | grep '/debian/\?$' | head -n 1 || true)
+security=$(source_uris | grep '/debian-security/\?$' | head -n 1 || true)
 if [ -z "$archive" ]; then
   echo "test-on-debian: no Debian archive among this machine's apt sources" >&2
   exit 2
