@@ -18,7 +18,7 @@ packages=(
 if [ "${1:-}" = --tests ]; then
   packages+=(
     # running the GUI tests on a real X server with a window manager
-    xvfb xauth openbox xfwm4 x11-utils xdotool
+    xvfb xauth openbox xfwm4 x11-utils xdotool wmctrl
     # the fake logind on a private bus
     dbus dbus-x11 python3-dbusmock
     # reading the windows through the accessibility bus

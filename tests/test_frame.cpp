@@ -735,14 +735,30 @@ void FrameTest::disabledWindowIgnoresTheCloseCommand()
 {
     Frame frame(navigation);
     frame.loadWindow(MainWindow, false);
+    // Counts the close requests that reach the main window, so that one lost on the way
+    // cannot pass for one ignored.
+    struct CloseRequests : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Close;
+            return false;
+        }
+    } closeRequests;
+    frame.window(MainWindow)->installEventFilter(&closeRequests);
     bool firstStayed = false;
     when(isActive(frame, ChecklistWindow), [&] {
-        // The window manager still lets the user reach the disabled window's close command.
+        // The window manager still lets the user reach the disabled window's close command
+        // (the close button of its title bar): asked of the window manager for that window
+        // itself, as a key would go to whichever window is active by then, and the frame hands
+        // activation straight back to the one waited for.
         const QString first = QString::number(frame.window(MainWindow)->winId());
-        x11Tool("xdotool", {"windowactivate", "--sync", first, "key", "alt+F4"});
-        QTest::qWait(300);
-        firstStayed = frame.window(MainWindow) != nullptr;
-        frame.window(ChecklistWindow)->close();
+        x11Tool("wmctrl", {"-i", "-c", first});
+        static_cast<void>(QTest::qWaitFor([&] { return closeRequests.count > 0; }, stepTimeoutMs));
+        QTest::qWait(100);
+        firstStayed = closeRequests.count > 0 && frame.window(MainWindow) != nullptr;
+        if (FrameWindow* second = frame.window(ChecklistWindow))
+            second->close();
     });
     press(frame, MainWindow, "按钮1");
 
