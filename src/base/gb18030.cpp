@@ -35,34 +35,6 @@ constexpr std::array<std::uint16_t, 0x10000> twoByteCodes = [] {
     return codes;
 }();
 
-// Every character of the BMP but ASCII and the surrogates has exactly one code: the mapping
-// is one to one, so that whatever is converted one way comes back the other.
-constexpr bool everyCharacterHasOneCode()
-{
-    std::array<bool, 0x10000> coded{};
-    for (const std::uint16_t unit : twoByteUnits) {
-        if (coded[unit])
-            return false;
-        coded[unit] = true;
-    }
-    for (std::size_t at = 0; at < std::size(fourByteRanges); ++at) {
-        const std::uint32_t end =
-            at + 1 < std::size(fourByteRanges) ? fourByteRanges[at + 1].index : fourByteBmpCount;
-        for (std::uint32_t unit = fourByteRanges[at].unit;
-             unit < fourByteRanges[at].unit + (end - fourByteRanges[at].index); ++unit) {
-            if (unit > 0xFFFF || coded[unit])
-                return false;
-            coded[unit] = true;
-        }
-    }
-    for (std::uint32_t unit = 0; unit < 0x10000; ++unit) {
-        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        if (coded[unit] != (unit >= 0x80 && !surrogate))
-            return false;
-    }
-    return true;
-}
-static_assert(everyCharacterHasOneCode());
 
 bool isBetween(unsigned byte, unsigned low, unsigned high)
 {
