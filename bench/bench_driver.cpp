@@ -8,11 +8,11 @@
 //
 // Each figure goes to stdout as one line, "name value...", for bench/bench.py to gather.
 
+#include "base/picture.h"
+#include "base/text.h"
 #include "frame/controls.h"
 #include "frame/looks.h"
 #include "road_driver.h"
-#include "base/picture.h"
-#include "base/text.h"
 #include "windows/windows.h"
 
 #include <QApplication>

@@ -32,7 +32,8 @@ void keepTestsOffTheRealSystem()
     if (!dir.isValid())
         qFatal("no private folder for the system bus socket");
     busDir = &dir;
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + privateSystemBusDir().toUtf8() + "/system_bus_socket");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            "unix:path=" + privateSystemBusDir().toUtf8() + "/system_bus_socket");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray(FAKE_BIN_DIR) + ':' + path);
     qunsetenv("BROWSER");

@@ -1,8 +1,8 @@
 #include "road_driver.h"
 #include "support.h"
 
-#include "frame/looks.h"
 #include "base/picture.h"
+#include "frame/looks.h"
 #include "windows/windows.h"
 
 #include <QApplication>

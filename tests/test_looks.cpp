@@ -1,9 +1,9 @@
 #include "gb18030_model.h"
 #include "support.h"
 
+#include "base/text.h"
 #include "frame/caret.h"
 #include "frame/looks.h"
-#include "base/text.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

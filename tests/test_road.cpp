@@ -318,8 +318,9 @@ QStringList RoadTest::logindRequests() const
 void RoadTest::quickRestartAsksLogind()
 {
     // Debian's interpreter, which has python3-dbusmock, whatever else is on PATH.
-    m_logind.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(FAKE_LOGIND_SCRIPT), privateSystemBusDir(), R"({"CanReboot": "yes"})"});
+    m_logind.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(FAKE_LOGIND_SCRIPT), privateSystemBusDir(), R"({"CanReboot": "yes"})"});
     while (!m_logind.canReadLine())
         QVERIFY2(m_logind.waitForReadyRead(stepTimeoutMs),
                  m_logind.readAllStandardError().constData());

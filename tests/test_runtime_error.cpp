@@ -1,7 +1,7 @@
 #include "support.h"
 
-#include "frame/runtime_error.h"
 #include "base/text.h"
+#include "frame/runtime_error.h"
 
 #include <QApplication>
 #include <QJsonArray>

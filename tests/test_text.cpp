@@ -454,8 +454,8 @@ void TestText::icuDiffersByItsEditionAlone()
         for (const EditionChange& change : editionChanges) {
             expected += decodingDifference(change.fourByte, QString(QChar(change.privateUse)),
                                            QString(QChar(change.standard)));
-            expected += encodingDifference(change.privateUse, change.fourByte,
-                                           twoBytes(change.twoByte));
+            expected +=
+                encodingDifference(change.privateUse, change.fourByte, twoBytes(change.twoByte));
         }
         expected += decodingDifference("\x80", QString(QChar(0xFFFD)), QString(QChar(0x20AC)));
         expected += decodingDifference("\xA3\xA0", QString(QChar(0xE5E5)), QString(QChar(0x3000)));
@@ -478,9 +478,9 @@ void TestText::windowTextsStayInGbk()
                 continue;
             const unsigned code = at + 1 < bytes.size() ? byte << 8 | quint8(bytes.at(at + 1)) : 0;
             const unsigned trail = code & 0xFF;
-            const bool changed = std::any_of(
-                std::begin(editionChanges), std::end(editionChanges),
-                [code](const EditionChange& change) { return change.twoByte == code; });
+            const bool changed =
+                std::any_of(std::begin(editionChanges), std::end(editionChanges),
+                            [code](const EditionChange& change) { return change.twoByte == code; });
             if (trail < 0x40 || trail == 0x7F || trail == 0xFF || changed)
                 outside += QString::fromUtf8(text);
             ++at;
@@ -492,8 +492,8 @@ void TestText::windowTextsStayInGbk()
     for (const WindowDefinition* window : programWindows) {
         check(window->caption);
         for (const ControlDefinition& control : window->controls) {
-            for (const char* text : {control.name, control.start.text, control.start.about,
-                                     control.start.spoken}) {
+            for (const char* text :
+                 {control.name, control.start.text, control.start.about, control.start.spoken}) {
                 check(text);
                 ++texts;
             }

@@ -35,7 +35,6 @@ constexpr std::array<std::uint16_t, 0x10000> twoByteCodes = [] {
     return codes;
 }();
 
-
 bool isBetween(unsigned byte, unsigned low, unsigned high)
 {
     return byte >= low && byte <= high;
@@ -52,12 +51,11 @@ std::uint32_t fourByteIndex(unsigned b1, unsigned b2, unsigned b3, unsigned b4)
 QChar* writeFourByte(std::uint32_t index, QChar* out)
 {
     if (index < fourByteBmpCount) {
-        const Range* range = std::upper_bound(std::begin(fourByteRanges), std::end(fourByteRanges),
-                                              index,
-                                              [](std::uint32_t at, const Range& candidate) {
-                                                  return at < candidate.index;
-                                              }) -
-                             1;
+        const Range* range =
+            std::upper_bound(
+                std::begin(fourByteRanges), std::end(fourByteRanges), index,
+                [](std::uint32_t at, const Range& candidate) { return at < candidate.index; }) -
+            1;
         *out++ = QChar(char16_t(range->unit + (index - range->index)));
     } else if (index >= supplementaryStart && index - supplementaryStart < 0x100000) {
         const char32_t codePoint = 0x10000 + (index - supplementaryStart);

@@ -105,12 +105,7 @@ private:
             framed() ? frameSize() : m_window.size() + QSize(2 * border, titleBar + 2 * border);
         const QPoint place(screen.x() + (screen.width() - outer.width()) / 2,
                            screen.y() + (screen.height() - outer.height()) / 2);
-        // Placed by the frame as the window system knows it: the widget's own notion of its
-        // frame may lag behind.
-        if (framed())
-            m_window.windowHandle()->setFramePosition(place);
-        else
-            m_window.move(place);
+        m_window.move(place);
     }
 
     QWidget& m_window;

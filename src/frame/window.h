@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/definition.h"
 #include "base/text.h"
+#include "frame/definition.h"
 
 #include <QPointer>
 #include <QWidget>
