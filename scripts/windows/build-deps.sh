@@ -7,7 +7,8 @@
 #
 # Progress goes to stderr; the only line on stdout is the prefix, so
 # "| tail -1" or a plain $(...) both give it. A run that finds its prefix
-# complete only says so. The first run takes half an hour or more on two cores.
+# complete only says so. The first run takes from half an hour to an hour on
+# two cores.
 #
 # INSPECTION_WINDOWS_CACHE  where the cache lives (default
 #                           /var/cache/hygiene-inspection). Below it, each
@@ -157,9 +158,6 @@ jpeg_options=(
   -DWITH_SIMD=ON
   -DREQUIRE_SIMD=ON
   -DWITH_TURBOJPEG=OFF
-  -DCMAKE_INSTALL_BINDIR=bin
-  -DCMAKE_INSTALL_LIBDIR=lib
-  -DCMAKE_INSTALL_INCLUDEDIR=include
 )
 
 # Any change to the options or the toolchain gives a new prefix too.
@@ -307,6 +305,10 @@ step_end
 jobs=$(nproc)
 [ "$jobs" -le 2 ] || jobs=2
 run() { nice -n 19 "$@"; }
+# From inside the work folder: a relative path that slips through anywhere
+# (CMake turns an untyped relative -D path into one below the current
+# folder) then lands there, never in the caller's work tree.
+cd "$work"
 
 mkdir -p "$prefix"
 # Qt's qt.toolchain.cmake, which consumers use, loads the toolchain it was
@@ -316,23 +318,34 @@ install -m 644 "$here/mingw-w64.cmake" "$prefix/mingw-w64.cmake"
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" -DINSPECTION_WINDOWS_PREFIX="$prefix"
            -DCMAKE_INSTALL_PREFIX="$prefix")
 
-step_start "Qt configure"
-run cmake -S "$work/src/qt6-base" -B "$work/qt-build" -G Ninja "${toolchain[@]}" "${qt_options[@]}"
-step_end
+# Qt once installed is kept even if what follows fails: a run after that
+# starts at libjpeg-turbo.
+if [ ! -f "$prefix/.qt-installed" ]; then
+  step_start "Qt configure"
+  run cmake -S "$work/src/qt6-base" -B "$work/qt-build" -G Ninja "${toolchain[@]}" "${qt_options[@]}"
+  step_end
 
-step_start "Qt build and install"
-run cmake --build "$work/qt-build" --parallel "$jobs"
-run cmake --install "$work/qt-build"
-step_end
-[ -f "$prefix/plugins/platforms/qwindows.dll" ] || die "Qt built without its windows platform plugin"
-rm -rf "$work/qt-build"
+  step_start "Qt build and install"
+  run cmake --build "$work/qt-build" --parallel "$jobs"
+  run cmake --install "$work/qt-build"
+  step_end
+  for f in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Test.dll plugins/platforms/qwindows.dll \
+           lib/cmake/Qt6/qt.toolchain.cmake; do
+    [ -f "$prefix/$f" ] || die "Qt installed no $f"
+  done
+  touch "$prefix/.qt-installed"
+  rm -rf "$work/qt-build"
+fi
 
 step_start "libjpeg-turbo"
 run cmake -S "$work/src/$jpeg_source" -B "$work/jpeg-build" -G Ninja "${toolchain[@]}" "${jpeg_options[@]}"
 run cmake --build "$work/jpeg-build" --parallel "$jobs"
 run cmake --install "$work/jpeg-build"
 step_end
+[ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/include/jpeglib.h" ] ||
+  die "libjpeg-turbo did not install into $prefix"
 
+cd "$cache_root"
 rm -rf "$work" || say "warning: could not remove $work"
 total=$(( $(date +%s) - t0 ))
 {
