@@ -55,7 +55,8 @@ printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$fold
 # Every DLL that the program and its plugins import must be in the folder or be Windows' own.
 for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
   for dll in $("$triple-objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
-    [ -e "$folder/$dll" ] || [ -e "/usr/$triple/lib/$(echo "$dll" | tr 'A-Z' 'a-z' | sed 's/\.dll$//').a" ] ||
+    # api-ms-win-* are Windows' API sets, which every Windows 10/11 resolves itself.
+    [[ "$dll" == api-ms-win-* ]] || [ -e "$folder/$dll" ] || [ -e "/usr/$triple/lib/$(echo "$dll" | tr 'A-Z' 'a-z' | sed 's/\.dll$//').a" ] ||
       [ -e "/usr/$triple/lib/lib$(echo "$dll" | tr 'A-Z' 'a-z' | sed 's/\.dll$//').a" ] ||
       { echo "windows.sh: $(basename "$binary") needs $dll, which is not in the folder" >&2; exit 1; }
   done
