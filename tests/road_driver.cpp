@@ -315,8 +315,11 @@ Steps& Steps::whenUp(WindowId id, std::function<void()> act)
         [id] {
             FrameWindow* w = window(id);
             // Active too: the window manager activates a new window a little after it maps,
-            // and only then does the window's focus widget take keys.
-            return w && w->isVisible() && w->isEnabled() && w->isActiveWindow() && !messageBox();
+            // and only then does the window's focus widget take keys. Qt's own record of the
+            // active window, which keys follow: isActiveWindow() also asks the system, which
+            // on Windows knows of the activation before Qt has handled it.
+            return w && w->isVisible() && w->isEnabled() && QApplication::activeWindow() == w &&
+                   !messageBox();
         },
         std::move(act));
 }
@@ -455,7 +458,7 @@ bool runInWindow(Steps& steps, WindowId id, const QString& opener, const std::fu
 {
     steps.then(
         windowName(id) + QStringLiteral(" has the keyboard"),
-        [id] { return window(id) && window(id)->isActiveWindow(); },
+        [id] { return window(id) && QApplication::activeWindow() == window(id); },
         [id, act] {
             act();
             // A window the action closed fails the road here.

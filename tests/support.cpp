@@ -2,48 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QByteArray>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
-
-namespace {
-QTemporaryDir* busDir = nullptr;
-} // namespace
-
-void keepTestsOffTheRealSystem()
-{
-    // Qt may connect to the system bus while the application object is being made, and the
-    // D-Bus library keeps the first address it read for the whole process: the private one
-    // has to be in place before anything else runs.
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("no private folder for the system bus socket");
-    busDir = &dir;
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
-            "unix:path=" + privateSystemBusDir().toUtf8() + "/system_bus_socket");
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray(FAKE_BIN_DIR) + ':' + path);
-    qunsetenv("BROWSER");
-    qunsetenv("DEFAULT_BROWSER");
-}
-
-QString privateSystemBusDir()
-{
-    return busDir->path();
-}
 
 namespace {
 struct Running {
@@ -83,19 +51,6 @@ bool RunningStep::othersMayAct()
 bool RunningStep::any()
 {
     return !runningSteps.empty();
-}
-
-QString x11Tool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(stepTimeoutMs))
-        process.kill();
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 QList<QPointer<QWidget>> windowsUp()

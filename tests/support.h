@@ -9,13 +9,9 @@
 
 #include <functional>
 
-// Test binaries must never reach the real system bus or the real desktop opener: the
-// system bus is pointed at a socket in a private folder, where nothing listens unless a test
-// starts a fake bus there, and the opener on PATH is a fake that only records what it was
-// handed. Called first thing in main.
+// Test binaries must never end the session or the machine, nor reach the desktop's real opener:
+// support_linux.cpp and support_windows.cpp put fakes in their way. Called first thing in main.
 void keepTestsOffTheRealSystem();
-// The folder of this process's system bus socket (system_bus_socket), removed at its end.
-QString privateSystemBusDir();
 
 // The longest a test waits for a state to come about. Generous: on a busy machine, and
 // under the sanitizers, a window may take seconds to come up and be activated.
@@ -39,11 +35,6 @@ public:
     // True while some step runs.
     static bool any();
 };
-
-// Runs an X11 tool (xdotool, xprop, xwininfo) and gives what it printed, trimmed. The tools
-// read and print texts in a UTF-8 locale whatever the test's own, which may be none; one that
-// does not end within stepTimeoutMs is killed.
-QString x11Tool(const QString& tool, const QStringList& arguments);
 
 // The top-level widgets that are up now.
 QList<QPointer<QWidget>> windowsUp();

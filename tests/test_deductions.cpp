@@ -716,7 +716,7 @@ void DeductionsTest::reopenedWindowStartsAfresh()
 
 void DeductionsTest::quickRestartStaysQuiet()
 {
-    // Tests have no system bus: the restart request is refused, and nothing shows it.
+    // In tests the system refuses the restart (support_*.cpp), and nothing shows it.
     m_frame->classScore = 2;
     qint64 took = -1;
     bool stillOpen = false, quiet = false;

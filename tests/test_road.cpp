@@ -1,15 +1,12 @@
 #include "road_driver.h"
+#include "shutdown_fake.h"
 #include "support.h"
 
 #include "frame/looks.h"
 #include "windows/windows.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 
 #include <memory>
@@ -73,7 +70,7 @@ private slots:
     void road();
     void clockRunsThroughTheRoad();
     void scoreBoxBetweenClasses();
-    void quickRestartAsksLogind();
+    void quickRestartAsksTheSystem();
 
 private:
     QWidget* main() const { return road::window(MainWindow); }
@@ -81,11 +78,7 @@ private:
     void checklistSteps(Steps& steps, const QStringList& marks, bool submit, const Deductions& d,
                         double scoreAfterDeductions);
 
-    QStringList logindRequests() const;
-
     std::unique_ptr<Frame> m_frame;
-    // A fake logind on the private system bus, for the restart button.
-    QProcess m_logind;
 };
 
 void RoadTest::initTestCase()
@@ -100,12 +93,6 @@ void RoadTest::init()
 
 void RoadTest::cleanup()
 {
-    if (m_logind.state() != QProcess::NotRunning) {
-        m_logind.terminate();
-        if (!m_logind.waitForFinished(5000))
-            m_logind.kill();
-        m_logind.waitForFinished();
-    }
     endProgram(m_frame);
 }
 
@@ -307,36 +294,12 @@ void RoadTest::scoreBoxBetweenClasses()
     }
 }
 
-QStringList RoadTest::logindRequests() const
+void RoadTest::quickRestartAsksTheSystem()
 {
-    QFile log(privateSystemBusDir() + QStringLiteral("/requests.log"));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {log.errorString()};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-void RoadTest::quickRestartAsksLogind()
-{
-    // Debian's interpreter, which has python3-dbusmock, whatever else is on PATH.
-    m_logind.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(FAKE_LOGIND_SCRIPT), privateSystemBusDir(), R"({"CanReboot": "yes"})"});
-    while (!m_logind.canReadLine())
-        QVERIFY2(m_logind.waitForReadyRead(stepTimeoutMs),
-                 m_logind.readAllStandardError().constData());
-    QCOMPARE(m_logind.readLine().trimmed(), QByteArray("ready"));
-    {
-        // A current logind has RebootWithFlags; the fake's template lacks it.
-        QDBusConnection control = QDBusConnection::connectToBus(
-            qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("fake-logind-control"));
-        QDBusMessage add =
-            QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
-                                           "org.freedesktop.DBus.Mock", "AddMethod");
-        add.setArguments({"org.freedesktop.login1.Manager", "RebootWithFlags", "t", "", ""});
-        QCOMPARE(control.call(add).type(), QDBusMessage::ReplyMessage);
-    }
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind-control"));
-    QCOMPARE(logindRequests(), QStringList());
+    ShutdownFake system;
+    const QString notReady = system.start();
+    QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+    QCOMPARE(system.requests(), QStringList());
 
     Steps steps;
     Deductions deductions{{"单选框5"}, "", "", "无"};
@@ -346,11 +309,7 @@ void RoadTest::quickRestartAsksLogind()
     steps.whenMessage(secondScoreMessage("5"));
     QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮1")); }),
              qPrintable(steps.failure()));
-    // A restart without force: logind is asked, then asked to reboot, holding to inhibitors.
-    const QString manager =
-        QStringLiteral("/org/freedesktop/login1 org.freedesktop.login1.Manager.");
-    QCOMPARE(logindRequests(),
-             (QStringList{manager + "CanReboot()", manager + "RebootWithFlags(t 1) interactive"}));
+    QCOMPARE(system.requests(), ShutdownFake::restartRequests());
 }
 
 INSPECTION_TEST_MAIN(RoadTest)

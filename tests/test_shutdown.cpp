@@ -1,3 +1,4 @@
+#include "linux_support.h"
 #include "services/desktop.h"
 #include "support.h"
 

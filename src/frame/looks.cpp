@@ -96,8 +96,11 @@ void shapeWhenNeeded(QWidget& widget, QStringView text)
 
 void applyProgramLooks()
 {
-    QApplication::setFont(programFont(
-        installedFamily({"Noto Sans CJK SC", "Noto Sans CJK", "AR PL UMing CN"}), guiFontPixels));
+    // Noto Sans CJK on Debian's desktops, Windows' own Chinese interface face on Windows.
+    QApplication::setFont(
+        programFont(installedFamily({"Noto Sans CJK SC", "Noto Sans CJK", "Microsoft YaHei UI",
+                                     "Microsoft YaHei", "AR PL UMing CN"}),
+                    guiFontPixels));
     QIcon icon(QStringLiteral(":/assets/icon.png"));
     if (qApp->devicePixelRatio() > 1) {
         // The larger drawings let a scaled screen's title bars and docks show the icon sharp;

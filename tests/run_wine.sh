@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs one test program built for Windows under wine, on Qt's windows platform, in the wine
+# prefix WINEPREFIX, with the DLLs it needs found in the folders of INSPECTION_WINE_DLL_PATH
+# (separated by ':'). Meant to run on an X server (run_x11.sh).
+#   run_wine.sh --prepare            makes the prefix afresh
+#   run_wine.sh PROGRAM [ARGS...]
+set -euo pipefail
+: "${WINEPREFIX:?run_wine.sh needs WINEPREFIX}"
+export WINEARCH=win64 WINEDEBUG=-all
+# wine would offer to fetch Mono and Gecko for a new prefix; no test needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# run_x11.sh names xcb, which the Windows Qt does not have.
+unset QT_QPA_PLATFORM
+
+if [ "${1:-}" = --prepare ]; then
+  rm -rf "$WINEPREFIX"
+  wine wineboot --init
+  # A test that crashes ends with a backtrace on stderr instead of a dialog that waits forever.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+  wineserver --wait
+  exit
+fi
+
+program=$1
+shift
+# Windows looks for a program's DLLs on its PATH, which wine extends by WINEPATH; the Unix file
+# system is drive Z:.
+winepath=""
+IFS=: read -ra folders <<<"${INSPECTION_WINE_DLL_PATH:-}"
+for folder in "${folders[@]}"; do
+  winepath+="Z:${folder//\//\\};"
+done
+export WINEPATH=$winepath
+
+# QtTest's own output does not reach wine's console: the test writes it to a file.
+log=$(mktemp --suffix=.txt)
+# Every wine process of the prefix ends with the test, so that the next one starts on its own
+# display.
+trap 'rm -f "$log"; wineserver --kill 2>/dev/null || true' EXIT
+status=0
+wine "$program" -platform windows -o "Z:${log//\//\\},txt" "$@" || status=$?
+cat "$log"
+exit "$status"
