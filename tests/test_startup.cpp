@@ -1,3 +1,4 @@
+#include "linux_support.h"
 #include "support.h"
 
 #include "frame/startup.h"
