@@ -5,15 +5,31 @@
 # and makes, in build-windows/:
 #   hygiene-inspection-VERSION-windows-x64.zip        the portable program folder
 #   hygiene-inspection-VERSION-windows-x64-setup.exe  its installer (NSIS)
-#   scripts/windows.sh
+#
+#   scripts/windows.sh [--tests] [--if-built]
+#     --tests     also builds the tests for Windows and runs them under wine on Xvfb with openbox,
+#                 then installs the installer silently under wine, starts the installed program,
+#                 closes it and uninstalls it (scripts/windows/smoke-test.sh)
+#     --if-built  does nothing, successfully, unless the cache holds Qt for Windows already
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/build-windows
 
+tests=false
+deps_options=()
+for option in "$@"; do
+  case "$option" in
+    --tests) tests=true ;;
+    --if-built) deps_options+=(--if-built) ;;
+    *) echo "usage: scripts/windows.sh [--tests] [--if-built]" >&2; exit 2 ;;
+  esac
+done
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 needed=(nsis zip qt6-translations-l10n)
+$tests && needed+=(wine wine64 xvfb openbox xdotool wmctrl x11-utils)
 missing=()
 for p in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -23,13 +39,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-prefix=$(bash scripts/windows/build-deps.sh | tail -n 1)
+status=0
+prefix=$(bash scripts/windows/build-deps.sh "${deps_options[@]}" | tail -n 1) || status=$?
+if [ "$status" -eq 3 ]; then
+  echo "windows.sh: no Qt for Windows in the cache yet; the Windows build is left out" \
+    "(scripts/windows.sh --tests builds it from nothing, in half an hour or more)"
+  exit 0
+fi
+[ "$status" -eq 0 ] || exit "$status"
 triple=x86_64-w64-mingw32
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix"
-cmake --build "$build" --target hygiene-inspection
+if $tests; then
+  cmake --build "$build"
+else
+  cmake --build "$build" --target hygiene-inspection
+fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 # The program folder: the program, the Qt and compiler run-time libraries it loads, the
@@ -78,3 +105,8 @@ files=$build/installed-files.nsh
 makensis -V2 -DVERSION="$version" -DPROGRAM_DIR="$folder" -DICON="$root/assets/icons/icon.ico" \
   -DFILES="$files" -DOUTFILE="$build/$name-setup.exe" packaging/windows/installer.nsi
 echo "windows.sh: made $build/$name.zip and $build/$name-setup.exe"
+
+if $tests; then
+  ctest --test-dir "$build" --output-on-failure
+  tests/run_x11.sh scripts/windows/smoke-test.sh "$build/$name-setup.exe"
+fi

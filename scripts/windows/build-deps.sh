@@ -25,7 +25,13 @@
 # Qt's own translations (qtbase_zh_CN.qm) are not built here: .qm files are
 # the same on every platform, so the Windows package takes them from Debian's
 # qt6-translations-l10n on the host.
+#
+#   build-deps.sh --if-built  only tells: gives the prefix when it is complete, else exits
+#                             with 3 and builds nothing
 set -euo pipefail
+
+if_built=false
+[ "${1:-}" = --if-built ] && if_built=true
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 triple=x86_64-w64-mingw32
@@ -172,6 +178,10 @@ if [ -f "$stamp" ]; then
   say "already built: $prefix"
   echo "$prefix" >&3
   exit 0
+fi
+if $if_built; then
+  say "not built yet: $prefix"
+  exit 3
 fi
 
 if ! mkdir -p "$cache_root" 2>/dev/null || [ ! -w "$cache_root" ]; then

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the Windows installer silently into a fresh wine prefix, starts the installed program,
+# finds its main window, closes it as a user would and checks that the program ended with exit
+# code 0; then uninstalls and checks that nothing of the program is left. Needs an X server with
+# a window manager (tests/run_x11.sh gives one):
+#   tests/run_x11.sh scripts/windows/smoke-test.sh build-windows/…-setup.exe
+set -euo pipefail
+installer=$(realpath "$1")
+title=体育卫生检查系统
+say() { printf 'smoke-test: %s\n' "$*"; }
+fail() { say "FAIL: $*" >&2; exit 1; }
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d)
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_QPA_PLATFORM
+program_pid=""
+trap '[ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; wineserver --kill 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+wine wineboot --init
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+
+wine "$installer" /S || fail "the installer ended with $?"
+folder="$WINEPREFIX/drive_c/Program Files/$title"
+[ -f "$folder/hygiene-inspection.exe" ] || fail "no program in $folder"
+[ -f "$folder/uninstall.exe" ] || fail "no uninstaller in $folder"
+shortcuts=$(find "$WINEPREFIX/drive_c" -name "$title.lnk" | sort)
+grep -q '/Start Menu/Programs/' <<<"$shortcuts" || fail "no Start-menu shortcut: $shortcuts"
+grep -q '/Desktop/' <<<"$shortcuts" || fail "no desktop shortcut: $shortcuts"
+say "installed into $folder, with shortcuts in the Start menu and on the desktop"
+
+wine "C:\\Program Files\\$title\\hygiene-inspection.exe" &
+program_pid=$!
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
+  [ -n "$window" ] && break
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window came up"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled $title within a minute"
+say "its window $window is up: $(xwininfo -id "$window" | sed -n 's/^ *Width: //p')x$(xwininfo -id "$window" | sed -n 's/^ *Height: //p')"
+# The window manager's close button, as a user closes the window.
+wmctrl -i -c "$window"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+say "closed; the program ended with exit code 0"
+
+wine "C:\\Program Files\\$title\\uninstall.exe" /S
+# The uninstaller runs on from a copy of itself in the temporary folder.
+for _ in $(seq 300); do
+  [ -e "$folder" ] || break
+  sleep 0.1
+done
+[ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder")"
+[ -z "$(find "$WINEPREFIX/drive_c" -name "$title.lnk")" ] || fail "the uninstaller left shortcuts"
+say "uninstalled: no folder and no shortcuts are left"
