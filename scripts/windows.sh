@@ -6,24 +6,35 @@
 #   hygiene-inspection-VERSION-windows-x64.zip        the portable program folder
 #   hygiene-inspection-VERSION-windows-x64-setup.exe  its installer (NSIS)
 #
-#   scripts/windows.sh [--tests] [--if-built]
-#     --tests     also builds the tests for Windows and runs them under wine on Xvfb with openbox,
-#                 then installs the installer silently under wine, starts the installed program,
-#                 closes it and uninstalls it (scripts/windows/smoke-test.sh)
-#     --if-built  does nothing, successfully, unless the cache holds Qt for Windows already
+#   scripts/windows.sh [--tests] [--deps-within MINUTES]
+#     --tests       also builds the tests for Windows and runs them under wine on Xvfb with
+#                   openbox, then installs the installer silently under wine, starts the installed
+#                   program, closes it and uninstalls it (scripts/windows/smoke-test.sh)
+#     --deps-within leaves the Windows build out, successfully and with a message, when Qt and
+#                   libjpeg-turbo are not in the cache within MINUTES (0: unless they are there
+#                   already); a later run resumes their build where it stopped
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/build-windows
 
+usage() {
+  echo "usage: scripts/windows.sh [--tests] [--deps-within MINUTES]" >&2
+  exit 2
+}
 tests=false
-deps_options=()
-for option in "$@"; do
-  case "$option" in
+deps_minutes=""
+while [ $# -gt 0 ]; do
+  case "$1" in
     --tests) tests=true ;;
-    --if-built) deps_options+=(--if-built) ;;
-    *) echo "usage: scripts/windows.sh [--tests] [--if-built]" >&2; exit 2 ;;
+    --deps-within)
+      [[ "${2:-}" =~ ^-?[0-9]+$ ]] || usage
+      deps_minutes=$2
+      shift
+      ;;
+    *) usage ;;
   esac
+  shift
 done
 
 sudo=""
@@ -40,10 +51,22 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 status=0
-prefix=$(bash scripts/windows/build-deps.sh "${deps_options[@]}" | tail -n 1) || status=$?
+if [ -z "$deps_minutes" ]; then
+  prefix=$(bash scripts/windows/build-deps.sh | tail -n 1) || status=$?
+elif [ "$deps_minutes" -le 0 ]; then
+  prefix=$(bash scripts/windows/build-deps.sh --if-built | tail -n 1) || status=$?
+else
+  # timeout ends the whole build, compilers included, and answers 124.
+  prefix=$(timeout --kill-after=60 "${deps_minutes}m" bash scripts/windows/build-deps.sh |
+    tail -n 1) || status=$?
+fi
 if [ "$status" -eq 3 ]; then
-  echo "windows.sh: no Qt for Windows in the cache yet; the Windows build is left out" \
-    "(scripts/windows.sh --tests builds it from nothing, in half an hour or more)"
+  echo "windows.sh: Qt for Windows is not in the cache; the Windows build is left out" \
+    "(scripts/windows.sh builds it, in half an hour or more)"
+  exit 0
+elif [ "$status" -eq 124 ]; then
+  echo "windows.sh: Qt for Windows did not build within $deps_minutes minutes; the Windows build" \
+    "is left out (scripts/windows.sh resumes it where it stopped)"
   exit 0
 fi
 [ "$status" -eq 0 ] || exit "$status"
