@@ -666,8 +666,8 @@ void TestText::doublesInAnotherLocale()
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const QByteArray saved = previous ? QByteArray(previous) : QByteArray("C");
     // Debian's names, then Windows' own, which its C library always has.
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8",
-                           "German_Germany.1252", "de-DE"};
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8",          "fr_FR.UTF-8",
+                           "ru_RU.UTF-8", "German_Germany.1252", "de-DE"};
     bool found = false;
     for (const char* name : names)
         if (std::setlocale(LC_NUMERIC, name) != nullptr) {
