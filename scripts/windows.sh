@@ -40,7 +40,7 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 needed=(nsis zip qt6-translations-l10n)
-$tests && needed+=(wine wine64 xvfb openbox xdotool wmctrl x11-utils)
+$tests && needed+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
 missing=()
 for p in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
