@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -48,6 +49,20 @@ public:
     {
         m_paints = 0;
         return QTest::qWaitFor([this] { return m_paints >= 2; }, 3000);
+    }
+
+    // Whether the repaints end within a time that a busy machine's late paints cannot miss:
+    // the box then goes three blinks without one. A caret that stops is drawn once more, shown
+    // for good, and on Windows that paint comes back through the system, late on a busy machine.
+    bool settles()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!waited.hasExpired(5000)) {
+            if (over(300ms) == 0)
+                return true;
+        }
+        return false;
     }
 
 protected:
@@ -127,6 +142,7 @@ private slots:
 
         QVERIFY2(paints.keepsRepainting(), "the caret does not blink at first");
         QTRY_COMPARE_WITH_TIMEOUT(currentFlashTime(), 0, 3000);
+        QVERIFY2(paints.settles(), "the caret keeps blinking");
         QCOMPARE(paints.over(800ms), 0);
         QVERIFY2(caretShown(edits.edits[0]), "the caret is hidden once it stops");
         // Nothing else wakes it while the user does nothing.
@@ -182,6 +198,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY2(paints.keepsRepainting(), "the caret does not blink again");
         QTRY_COMPARE_WITH_TIMEOUT(currentFlashTime(), 0, 3000);
+        QVERIFY2(paints.settles(), "the caret keeps blinking");
         QCOMPARE(paints.over(500ms), 0);
     }
 

@@ -79,7 +79,10 @@ candidate_source() {
     END { if (v != "") print (s != "" ? s : p), (sv != "" ? sv : v) }'
 }
 
-have_source() { apt-cache showsrc --only-source "$1" 2>/dev/null | grep -qx "Version: $2"; }
+# grep reads to the end rather than stop at the first match (-q): apt-cache,
+# still writing the rest of the record then, would die of SIGPIPE, and
+# pipefail would count the source as missing now and then.
+have_source() { apt-cache showsrc --only-source "$1" 2>/dev/null | grep -x "Version: $2" >/dev/null; }
 
 step_start() { step_name=$1; step_t0=$(date +%s); say "$1..."; }
 step_end() {
