@@ -122,6 +122,8 @@ private:
     QWidget* main() const { return road::window(MainWindow); }
 
     std::unique_ptr<Frame> m_frame;
+    // Since the main window was loaded, which starts its clock.
+    QElapsedTimer m_loaded;
     QStringList m_chats;
 };
 
@@ -139,6 +141,7 @@ void MainWindowTest::cleanupTestCase()
 void MainWindowTest::init()
 {
     m_chats.clear();
+    m_loaded.start();
     QVERIFY(startProgram(m_frame));
 }
 
@@ -357,12 +360,14 @@ void MainWindowTest::clockShowsLoadingTextUntilFirstTick()
     auto* timer = dynamic_cast<TimerControl*>(control(MainWindow, "时钟1"));
     QVERIFY(timer);
     QCOMPARE(timer->period(), 1000);
-    QElapsedTimer since;
-    since.start();
-    QCOMPARE(textOf(label), loadingText);
-    QTest::qWait(700);
-    if (since.elapsed() < 950)
-        QCOMPARE(textOf(label), loadingText);
+    // The first tick comes a second after the load, 5 % early at most. A busy machine may take
+    // that long to show and activate the window: the label is read only while it cannot have come.
+    for (const int at : {0, 700}) {
+        QTest::qWait(int(std::max<qint64>(0, at - m_loaded.elapsed())));
+        const QString shown = textOf(label);
+        if (m_loaded.elapsed() < 950)
+            QCOMPARE(shown, loadingText);
+    }
     // When the tick comes is the timer's; that it comes at all is the clock's.
     QTRY_VERIFY_WITH_TIMEOUT(textOf(label) != loadingText, stepTimeoutMs);
 }
