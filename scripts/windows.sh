@@ -72,6 +72,12 @@ fi
 [ "$status" -eq 0 ] || exit "$status"
 triple=x86_64-w64-mingw32
 
+# CMake reads the toolchain only when it first configures a build folder: one made against
+# another Qt (an earlier Debian update's) starts afresh.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DCMAKE_PREFIX_PATH="$prefix"
