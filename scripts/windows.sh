@@ -99,7 +99,14 @@ for dll in Qt6Core Qt6Gui Qt6Widgets; do
   cp "$prefix/bin/$dll.dll" "$folder/"
 done
 cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
-cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+# The native style: Debian 12's Qt 6.4 has it as qwindowsvistastyle; Qt 6.7 and later join it and
+# the Windows 11 style in qmodernwindowsstyle.
+style=""
+for candidate in qmodernwindowsstyle qwindowsvistastyle; do
+  [ -f "$prefix/plugins/styles/$candidate.dll" ] && { style=$prefix/plugins/styles/$candidate.dll; break; }
+done
+[ -n "$style" ] || { echo "windows.sh: Qt for Windows in $prefix has no Windows style plugin" >&2; exit 1; }
+cp "$style" "$folder/styles/"
 runtime=$("$triple-g++-posix" -print-file-name=libstdc++-6.dll)
 cp "$runtime" "$(dirname "$runtime")/libgcc_s_seh-1.dll" "$folder/"
 cp "$("$triple-g++-posix" -print-file-name=libwinpthread-1.dll)" "$folder/"

@@ -7,6 +7,9 @@
 set -euo pipefail
 : "${WINEPREFIX:?run_wine.sh needs WINEPREFIX}"
 export WINEARCH=win64 WINEDEBUG=-all
+# wine converts file names and window titles by the locale's character set: with none set, it
+# cannot write Chinese ones.
+export LC_ALL=C.UTF-8
 # wine would offer to fetch Mono and Gecko for a new prefix; no test needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # run_x11.sh names xcb, which the Windows Qt does not have.

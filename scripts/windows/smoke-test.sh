@@ -13,6 +13,9 @@ fail() { say "FAIL: $*" >&2; exit 1; }
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine names files in the Unix file system by the locale's character set: with none set, it
+# cannot make the program's Chinese folder, and the installer quietly installs nothing.
+export LC_ALL=C.UTF-8
 unset QT_QPA_PLATFORM
 program_pid=""
 trap '[ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; wineserver --kill 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT

@@ -179,7 +179,9 @@ Text toText(double value)
 
     // The digits, whatever the locale writes as the decimal point, then the exponent.
     constexpr int significant = 13;
+    // Digits the expansion does not give are zeros.
     char digits[significant + 1];
+    std::fill_n(digits, significant + 1, '0');
     int count = 0;
     bool roundUp = false;
     const char* read = expansion;
