@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need; with --tests, also
 # those of the test suite, the sanitizer and fuzzer builds, the benchmark and the package checks.
-# Every name exists on Debian 12 and Debian 13. Safe to run again.
-#   scripts/setup.sh [--tests]
+# With --windows, those that pack the Windows program instead (scripts/windows.sh), and with
+# --tests too, those that run it under wine. Every name exists on Debian 12 and Debian 13. Safe to
+# run again.
+#   scripts/setup.sh [--windows] [--tests]
 set -euo pipefail
 
-packages=(
-  # build
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev
-  # fonts: a CJK face for the GUI font and a Song face standing in for 宋体
-  fonts-noto-cjk fonts-arphic-uming fontconfig
-  # Qt's own texts (buttons, edit menus) in Chinese
-  qt6-translations-l10n
-)
-if [ "${1:-}" = --tests ]; then
+usage() {
+  echo "usage: scripts/setup.sh [--windows] [--tests]" >&2
+  exit 2
+}
+tests=false
+windows=false
+for option in "$@"; do
+  case "$option" in
+    --tests) tests=true ;;
+    --windows) windows=true ;;
+    *) usage ;;
+  esac
+done
+
+if $windows; then
+  # The cross-build's own tools come with scripts/windows/build-deps.sh.
+  packages=(nsis zip qt6-translations-l10n)
+  $tests && packages+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
+else
+  packages=(
+    # build
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libjpeg62-turbo-dev
+    # fonts: a CJK face for the GUI font and a Song face standing in for 宋体
+    fonts-noto-cjk fonts-arphic-uming fontconfig
+    # Qt's own texts (buttons, edit menus) in Chinese
+    qt6-translations-l10n
+  )
+fi
+if $tests && ! $windows; then
   packages+=(
     # running the GUI tests on a real X server with a window manager
     xvfb xauth openbox xfwm4 x11-utils xdotool wmctrl
@@ -32,9 +54,6 @@ if [ "${1:-}" = --tests ]; then
     # checking the installed files and the Debian package
     desktop-file-utils appstream dpkg-dev file lintian
   )
-elif [ $# -gt 0 ]; then
-  echo "usage: scripts/setup.sh [--tests]" >&2
-  exit 2
 fi
 
 missing=()

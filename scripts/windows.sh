@@ -37,17 +37,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-needed=(nsis zip qt6-translations-l10n)
-$tests && needed+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
-missing=()
-for p in "${needed[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if $tests; then
+  bash scripts/setup.sh --windows --tests
+else
+  bash scripts/setup.sh --windows
 fi
 
 status=0
@@ -119,8 +112,10 @@ printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$fold
 for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
   for dll in $("$triple-objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do
     # api-ms-win-* are Windows' API sets, which every Windows 10/11 resolves itself.
-    [[ "$dll" == api-ms-win-* ]] || [ -e "$folder/$dll" ] || [ -e "/usr/$triple/lib/$(echo "$dll" | tr 'A-Z' 'a-z' | sed 's/\.dll$//').a" ] ||
-      [ -e "/usr/$triple/lib/lib$(echo "$dll" | tr 'A-Z' 'a-z' | sed 's/\.dll$//').a" ] ||
+    # Windows' own DLLs are those mingw-w64 has an import library for.
+    import=/usr/$triple/lib/$(echo "${dll%.*}" | tr 'A-Z' 'a-z')
+    [[ "$dll" == api-ms-win-* ]] || [ -e "$folder/$dll" ] || [ -e "$import.a" ] ||
+      [ -e "$(dirname "$import")/lib$(basename "$import").a" ] ||
       { echo "windows.sh: $(basename "$binary") needs $dll, which is not in the folder" >&2; exit 1; }
   done
 done

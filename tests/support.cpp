@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -137,4 +138,16 @@ void endOnRuntimeErrorReports()
         }
     });
     timer->start(200);
+}
+
+void addKindsOutOfRange()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("force");
+
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("6") << 6 << false;
+    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("6, forced") << 6 << true;
+    QTest::newRow("INT_MIN") << INT_MIN << false;
 }

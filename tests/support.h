@@ -13,6 +13,10 @@
 // support_linux.cpp and support_windows.cpp put fakes in their way. Called first thing in main.
 void keepTestsOffTheRealSystem();
 
+// The kinds of shutdown that are refused before the system is asked anything, as test data
+// (columns "kind" and "force").
+void addKindsOutOfRange();
+
 // The longest a test waits for a state to come about. Generous: on a busy machine, and
 // under the sanitizers, a window may take seconds to come up and be activated.
 constexpr int stepTimeoutMs = 30000;

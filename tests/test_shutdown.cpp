@@ -15,7 +15,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
 
 namespace {
@@ -308,14 +307,7 @@ void ShutdownTest::logOff()
 
 void ShutdownTest::kindsOutOfRange_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("force");
-
-    QTest::newRow("0") << 0 << false;
-    QTest::newRow("6") << 6 << false;
-    QTest::newRow("-1") << -1 << false;
-    QTest::newRow("6, forced") << 6 << true;
-    QTest::newRow("INT_MIN") << INT_MIN << false;
+    addKindsOutOfRange();
 }
 
 void ShutdownTest::kindsOutOfRange()

@@ -4,8 +4,6 @@
 
 #include <QApplication>
 
-#include <climits>
-
 #include <windows.h>
 
 namespace {
@@ -140,14 +138,7 @@ void ShutdownWindowsTest::requests()
 
 void ShutdownWindowsTest::kindsOutOfRange_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("force");
-
-    QTest::newRow("0") << 0 << false;
-    QTest::newRow("6") << 6 << false;
-    QTest::newRow("-1") << -1 << false;
-    QTest::newRow("6, forced") << 6 << true;
-    QTest::newRow("INT_MIN") << INT_MIN << false;
+    addKindsOutOfRange();
 }
 
 void ShutdownWindowsTest::kindsOutOfRange()
