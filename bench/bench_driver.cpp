@@ -13,7 +13,7 @@
 #include "frame/controls.h"
 #include "frame/looks.h"
 #include "road_driver.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "frame/runtime_error.h"
 #include "frame/startup.h"
 #include "platform/platform.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QDir>

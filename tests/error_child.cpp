@@ -3,8 +3,9 @@
 // pressing the box's button. Arguments: the case, then for "report" a code and a message.
 
 #include "frame/frame.h"
+#include "frame/message.h"
+#include "frame/properties.h"
 #include "frame/runtime_error.h"
-#include "services/desktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>

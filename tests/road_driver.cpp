@@ -1,7 +1,7 @@
 #include "road_driver.h"
 
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +23,8 @@ namespace road {
 
 bool startProgram(std::unique_ptr<Frame>& frame)
 {
+    // A process starts with no score; the tests start many programs in one.
+    classScore = 0;
     frame = std::make_unique<Frame>(programWindows);
     return frame->loadWindow(MainWindow, false) &&
            QTest::qWaitForWindowActive(window(MainWindow), stepTimeoutMs);

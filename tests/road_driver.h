@@ -13,10 +13,12 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QMessageBox;
 class QWidget;
@@ -128,6 +130,25 @@ template <class Row> const Row* rowOf(const QList<Row>& rows, const QString& nam
 }
 // Test data of one row a control, named after it, with its name in a column "name".
 void addNameRows(const QStringList& names);
+// The control named by the test data's "name" and its row of `rows`: loaded with its window
+// modeless and compared with the row as the window opens (compareOpening, with the row's
+// `visible` where it has one). Null, the test failed, when the control is missing or differs.
+template <class Row>
+std::pair<const Row*, QWidget*> openedAsInTable(Frame& frame, WindowId id, const QList<Row>& rows)
+{
+    QFETCH(QString, name);
+    const Row* row = rowOf(rows, name);
+    QWidget* widget = loadedControl(frame, id, name);
+    if (!QTest::qVerify(row && widget, "row && widget", qPrintable(name), __FILE__, __LINE__))
+        return {};
+    if constexpr (requires { row->visible; })
+        compareOpening(widget, row->container, row->rect, row->text, row->visible);
+    else
+        compareOpening(widget, row->container, row->rect, row->text);
+    if (QTest::currentTestFailed())
+        return {};
+    return {row, widget};
+}
 
 // A queue of steps for a user's way through nested modal waits. A click that opens a
 // window in dialog mode, or that shows a message box, returns only when that window or box

@@ -3,7 +3,7 @@
 
 #include "base/picture.h"
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -241,16 +241,12 @@ void ChecklistTest::layout_data()
 
 void ChecklistTest::layout()
 {
-    QFETCH(QString, name);
-    const Row& row = *rowOf(controls, name);
-    QWidget* widget = loadedControl(*m_frame, ChecklistWindow, name);
-    QVERIFY2(widget, qPrintable(name));
-    compareOpening(widget, row.container, row.rect, row.text);
-    if (QTest::currentTestFailed())
+    const auto [row, widget] = openedAsInTable(*m_frame, ChecklistWindow, controls);
+    if (!widget)
         return;
-    const int pixels = row.songPixels ? row.songPixels : QApplication::font().pixelSize();
+    const int pixels = row->songPixels ? row->songPixels : QApplication::font().pixelSize();
     QCOMPARE(widget->font().pixelSize(), pixels);
-    const QColor ink = row.red ? QColor(255, 0, 0) : QColor(Qt::black);
+    const QColor ink = row->red ? QColor(255, 0, 0) : QColor(Qt::black);
     QCOMPARE(widget->palette().color(QPalette::WindowText), ink);
     if (qobject_cast<QLabel*>(widget))
         QVERIFY(widget->autoFillBackground());
@@ -441,7 +437,7 @@ void ChecklistTest::points()
 {
     QFETCH(QStringList, marks);
     QFETCH(double, added);
-    m_frame->classScore = 4.5;
+    classScore = 4.5;
     QStringList checked;
     Steps steps;
     const bool done = runChecklist(
@@ -457,7 +453,7 @@ void ChecklistTest::points()
         },
         true);
     QVERIFY2(done, qPrintable(steps.failure()));
-    QCOMPARE(m_frame->classScore, 4.5 + added);
+    QCOMPARE(classScore, 4.5 + added);
     if (marks == QStringList{"单选框26", "单选框34", "单选框27"})
         QCOMPARE(checked, (QStringList{"单选框27", "单选框34"}));
     if (marks == QStringList{"单选框30", "单选框11"})
@@ -472,7 +468,7 @@ void ChecklistTest::submitDisablesAndOpensDeductions()
         auto* submit = control(ChecklistWindow, "按钮1");
         steps.check(!submit->isEnabled(), "提交 is disabled while the message is up");
         steps.check(!road::window(DeductionWindow), "the deductions window waits for the message");
-        steps.check(m_frame->classScore == 0, "nothing checked adds nothing");
+        steps.check(classScore == 0, "nothing checked adds nothing");
     });
     steps.whenUp(DeductionWindow, [&] {
         steps.check(!checklist()->isEnabled(), "the checklist waits disabled");
@@ -498,7 +494,7 @@ void ChecklistTest::submitDisablesAndOpensDeductions()
                    [&] { steps.check(main()->isEnabled(), "the main window is back"); });
     QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮5")); }),
              qPrintable(steps.failure()));
-    QCOMPARE(m_frame->classScore, 0.0);
+    QCOMPARE(classScore, 0.0);
 }
 
 void ChecklistTest::reopenedChecklistStartsAfresh()
@@ -513,7 +509,7 @@ void ChecklistTest::reopenedChecklistStartsAfresh()
                  },
                  true),
              qPrintable(first.failure()));
-    QCOMPARE(m_frame->classScore, 3.0);
+    QCOMPARE(classScore, 3.0);
     QStringList checked;
     bool enabled = false;
     Steps again;
@@ -527,7 +523,7 @@ void ChecklistTest::reopenedChecklistStartsAfresh()
              qPrintable(again.failure()));
     QCOMPARE(checked, QStringList());
     QVERIFY(enabled);
-    QCOMPARE(m_frame->classScore, 3.0);
+    QCOMPARE(classScore, 3.0);
 }
 
 void ChecklistTest::closingWithoutSubmitAddsNothing()
@@ -541,7 +537,7 @@ void ChecklistTest::closingWithoutSubmitAddsNothing()
                  },
                  false),
              qPrintable(steps.failure()));
-    QCOMPARE(m_frame->classScore, 0.0);
+    QCOMPARE(classScore, 0.0);
 }
 
 void ChecklistTest::groupBoxPressesDoNothing()

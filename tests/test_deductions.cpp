@@ -3,7 +3,7 @@
 
 #include "frame/controls.h"
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -175,12 +175,8 @@ void DeductionsTest::layout_data()
 
 void DeductionsTest::layout()
 {
-    QFETCH(QString, name);
-    const Row& row = *rowOf(controls, name);
-    QWidget* widget = loadedControl(*m_frame, DeductionWindow, name);
-    QVERIFY2(widget, qPrintable(name));
-    compareOpening(widget, row.container, row.rect, row.text, row.visible);
-    if (QTest::currentTestFailed())
+    QWidget* widget = openedAsInTable(*m_frame, DeductionWindow, controls).second;
+    if (!widget)
         return;
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         QVERIFY(!edit->isReadOnly());
@@ -298,7 +294,7 @@ void DeductionsTest::arrowKeys()
                                    checked << on.join('+');
                                }
                                // 单选框14 checked by the keys unchecks 单选框1: nothing to deduct.
-                               before = m_frame->classScore;
+                               before = classScore;
                                click(part("按钮1"));
                            }),
              qPrintable(steps.failure()));
@@ -306,7 +302,7 @@ void DeductionsTest::arrowKeys()
     QCOMPARE(checked, lands);
     const bool endsOnYes =
         lands.last() == QStringLiteral("单选框1") || lands.last() == QStringLiteral("单选框3");
-    QCOMPARE(m_frame->classScore, before - (endsOnYes ? 1.0 : 0.0));
+    QCOMPARE(classScore, before - (endsOnYes ? 1.0 : 0.0));
 }
 
 void DeductionsTest::pointers()
@@ -366,7 +362,7 @@ void DeductionsTest::misconduct()
 {
     QFETCH(QStringList, radios);
     QFETCH(double, deducted);
-    m_frame->classScore = 20;
+    classScore = 20;
     bool disabled = false;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -376,7 +372,7 @@ void DeductionsTest::misconduct()
                                disabled = !part("按钮1")->isEnabled();
                            }),
              qPrintable(steps.failure()));
-    QCOMPARE(m_frame->classScore, 20 - deducted);
+    QCOMPARE(classScore, 20 - deducted);
     QVERIFY(disabled);
 }
 
@@ -417,7 +413,7 @@ void DeductionsTest::showExtraInputs()
 
 void DeductionsTest::shownBoxStaysAndCounts()
 {
-    m_frame->classScore = 10;
+    classScore = 10;
     QList<bool> seen;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -432,7 +428,7 @@ void DeductionsTest::shownBoxStaysAndCounts()
                            }),
              qPrintable(steps.failure()));
     QCOMPARE(seen, (QList<bool>{true, true, true, true}));
-    QCOMPARE(m_frame->classScore, 10.0 - 4 + 1);
+    QCOMPARE(classScore, 10.0 - 4 + 1);
 }
 
 void DeductionsTest::deductionBox_data()
@@ -482,7 +478,7 @@ void DeductionsTest::deductionBox()
     QFETCH(QString, whileTyping);
     QFETCH(QString, afterLeaving);
     QFETCH(double, deducted);
-    m_frame->classScore = 0.5;
+    classScore = 0.5;
     QString during, after, submitted;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -507,7 +503,7 @@ void DeductionsTest::deductionBox()
     QCOMPARE(during, whileTyping);
     QCOMPARE(after, afterLeaving);
     QCOMPARE(submitted, afterLeaving);
-    QCOMPARE(m_frame->classScore, 0.5 - deducted);
+    QCOMPARE(classScore, 0.5 - deducted);
 }
 
 void DeductionsTest::deductionBoxWholeCharacters_data()
@@ -528,7 +524,7 @@ void DeductionsTest::deductionBoxWholeCharacters()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    m_frame->classScore = 100;
+    classScore = 100;
     QString during, after;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -548,7 +544,7 @@ void DeductionsTest::deductionBoxWholeCharacters()
              qPrintable(steps.failure()));
     QCOMPARE(during, kept);
     QCOMPARE(after, kept);
-    QCOMPARE(m_frame->classScore, 100 - kept.toDouble());
+    QCOMPARE(classScore, 100 - kept.toDouble());
 }
 
 void DeductionsTest::deductionBoxFromInputMethod_data()
@@ -599,7 +595,7 @@ void DeductionsTest::bonusBox()
     QFETCH(QString, typed);
     QFETCH(QString, committed);
     QFETCH(double, added);
-    m_frame->classScore = -1;
+    classScore = -1;
     QString kept;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -615,12 +611,12 @@ void DeductionsTest::bonusBox()
              qPrintable(steps.failure()));
     // The bonus box takes any text and keeps it as typed.
     QCOMPARE(kept, typed + committed);
-    QCOMPARE(m_frame->classScore, -1 + added);
+    QCOMPARE(classScore, -1 + added);
 }
 
 void DeductionsTest::submitOnlyOnce()
 {
-    m_frame->classScore = 3;
+    classScore = 3;
     bool enabledAfter = true, othersUsable = false;
     Steps steps;
     QVERIFY2(runDeductions(steps,
@@ -637,7 +633,7 @@ void DeductionsTest::submitOnlyOnce()
              qPrintable(steps.failure()));
     QVERIFY(!enabledAfter);
     QVERIFY(othersUsable);
-    QCOMPARE(m_frame->classScore, 3.0);
+    QCOMPARE(classScore, 3.0);
 }
 
 void DeductionsTest::noneAcknowledgesAndCloses_data()
@@ -650,7 +646,7 @@ void DeductionsTest::noneAcknowledgesAndCloses_data()
 void DeductionsTest::noneAcknowledgesAndCloses()
 {
     QFETCH(bool, submitFirst);
-    m_frame->classScore = 7;
+    classScore = 7;
     Steps steps;
     steps.whenUp(DeductionWindow, [&] {
         answer({"单选框9"}, false);
@@ -676,7 +672,7 @@ void DeductionsTest::noneAcknowledgesAndCloses()
         steps.check(road::window(MainWindow)->isEnabled(), "the main window is back");
     });
     QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮6")); }), qPrintable(steps.failure()));
-    QCOMPARE(m_frame->classScore, submitFirst ? 5.0 : 7.0);
+    QCOMPARE(classScore, submitFirst ? 5.0 : 7.0);
 }
 
 void DeductionsTest::reopenedWindowStartsAfresh()
@@ -690,7 +686,7 @@ void DeductionsTest::reopenedWindowStartsAfresh()
                                click(part("按钮1"));
                            }),
              qPrintable(first.failure()));
-    QCOMPARE(m_frame->classScore, -1.0 - 3 + 5);
+    QCOMPARE(classScore, -1.0 - 3 + 5);
     QStringList state;
     Steps again;
     QVERIFY2(runDeductions(again,
@@ -717,7 +713,7 @@ void DeductionsTest::reopenedWindowStartsAfresh()
 void DeductionsTest::quickRestartStaysQuiet()
 {
     // In tests the system refuses the restart (support_*.cpp), and nothing shows it.
-    m_frame->classScore = 2;
+    classScore = 2;
     qint64 took = -1;
     bool stillOpen = false, quiet = false;
     Steps steps;
@@ -744,7 +740,7 @@ void DeductionsTest::quickRestartStaysQuiet()
     QVERIFY(stillOpen);
     // The refusal comes at once: a click that waited for a bus call's 25-s timeout would not.
     QVERIFY2(took < 10000, qPrintable(QString::number(took)));
-    QCOMPARE(m_frame->classScore, 2.0);
+    QCOMPARE(classScore, 2.0);
     QVERIFY(road::window(MainWindow));
 }
 

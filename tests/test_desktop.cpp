@@ -1,8 +1,10 @@
 #include "support.h"
 
+#include "base/numbers.h"
 #include "frame/frame.h"
 #include "frame/looks.h"
-#include "services/desktop.h"
+#include "frame/message.h"
+#include "frame/properties.h"
 #include "services/tooltip.h"
 
 #include <QAbstractButton>

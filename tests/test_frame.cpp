@@ -3,7 +3,8 @@
 
 #include "frame/frame.h"
 #include "frame/looks.h"
-#include "services/desktop.h"
+#include "frame/message.h"
+#include "frame/properties.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,7 +29,7 @@ void note(const QString& entry)
 QWidget* widget(Frame& frame, WindowId id, const char* name)
 {
     FrameWindow* window = frame.window(id);
-    FrameWindow::Control* control = window ? window->control(name) : nullptr;
+    Control* control = window ? window->control(name) : nullptr;
     return control ? control->widget.data() : nullptr;
 }
 

@@ -1,9 +1,10 @@
 #include "road_driver.h"
 #include "support.h"
 
+#include "base/date_time.h"
 #include "frame/controls.h"
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -487,7 +488,7 @@ void MainWindowTest::shortcutsOpenTheirWindows()
     QVERIFY2(steps.drive([&] { click(control(MainWindow, button)); }), qPrintable(steps.failure()));
     QVERIFY(!messageBox());
     QCOMPARE(control<QLineEdit>(MainWindow, "编辑框4")->text(), QString());
-    QCOMPARE(m_frame->classScore, 0.0);
+    QCOMPARE(classScore, 0.0);
 }
 
 void MainWindowTest::escClosesTheWindow()

@@ -3,7 +3,7 @@
 #include "support.h"
 
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -144,9 +144,9 @@ void RoadTest::checklistSteps(Steps& steps, const QStringList& marks, bool submi
         }
         click(control(DeductionWindow, "按钮1"));
         steps.check(!control(DeductionWindow, "按钮1")->isEnabled(), "提交 is disabled");
-        steps.check(m_frame->classScore == scoreAfterDeductions,
+        steps.check(classScore == scoreAfterDeductions,
                     QStringLiteral("the class scores %1 after the deductions, expected %2")
-                        .arg(m_frame->classScore)
+                        .arg(classScore)
                         .arg(scoreAfterDeductions));
         if (d.closeBy == QStringLiteral("无"))
             click(control(DeductionWindow, "按钮2"));
@@ -233,7 +233,7 @@ void RoadTest::road()
         // The main window takes no input under the message.
         click(control(MainWindow, "按钮1"));
         steps.check(!road::window(ChecklistWindow), "a click reached the main window");
-        steps.check(m_frame->classScore == score.toDouble(), "the score is kept until recorded");
+        steps.check(classScore == score.toDouble(), "the score is kept until recorded");
     });
     steps.whenMessage(secondScoreMessage(score), [&steps, score] {
         steps.check(scoreBox() == score, QStringLiteral("the score box holds %1").arg(scoreBox()));
@@ -241,7 +241,7 @@ void RoadTest::road()
     QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮1")); }),
              qPrintable(steps.failure()));
     QCOMPARE(scoreBox(), QStringLiteral("0"));
-    QCOMPARE(m_frame->classScore, 0.0);
+    QCOMPARE(classScore, 0.0);
     QVERIFY(main()->isEnabled());
     QVERIFY(!messageBox());
 }

@@ -6,7 +6,7 @@
 #include "support.h"
 
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -163,7 +163,7 @@ void RobustnessTest::deductingHostileInput()
     // character, those outside GBK among them.
     const QStringList bonuses = nastyTexts();
     for (const QString& bonus : bonuses) {
-        m_frame->classScore = 0;
+        classScore = 0;
         QString deductionHeld, bonusHeld;
         Steps steps;
         steps.whenUp(DeductionWindow, [&] {
@@ -182,7 +182,7 @@ void RobustnessTest::deductingHostileInput()
                  qPrintable(steps.failure()));
         QCOMPARE(deductionHeld, QStringLiteral("2147483647"));
         QCOMPARE(bonusHeld, bonus);
-        QCOMPARE(m_frame->classScore, -2147483647.0 + wholeNumberOf(bonus));
+        QCOMPARE(classScore, -2147483647.0 + wholeNumberOf(bonus));
     }
 }
 
@@ -205,7 +205,7 @@ void RobustnessTest::manyOpenings()
         }
     }
     QVERIFY(road::window(MainWindow)->isEnabled());
-    QCOMPARE(m_frame->classScore, 0.0);
+    QCOMPARE(classScore, 0.0);
 }
 
 INSPECTION_TEST_MAIN(RobustnessTest)

@@ -1,5 +1,5 @@
 #include "linux_support.h"
-#include "services/desktop.h"
+#include "services/shutdown.h"
 #include "support.h"
 
 #include <QApplication>
@@ -255,7 +255,7 @@ void ShutdownTest::powerRequests()
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(shutDownSystem(kind, force), accepted);
+    QCOMPARE(shutDownSystem(ShutdownKind(kind), force), accepted);
     QCOMPARE(requests(), calls);
 }
 
@@ -301,7 +301,7 @@ void ShutdownTest::logOff()
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(shutDownSystem(3, force), accepted);
+    QCOMPARE(shutDownSystem(ShutdownKind::LogOff, force), accepted);
     QCOMPARE(requests(), calls);
 }
 
@@ -321,7 +321,7 @@ void ShutdownTest::kindsOutOfRange()
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY(!shutDownSystem(kind, force));
+    QVERIFY(!shutDownSystem(ShutdownKind(kind), force));
     QCOMPARE(requests(), QStringList());
 }
 
@@ -346,8 +346,8 @@ void ShutdownTest::withoutLogind()
     QElapsedTimer clock;
     clock.start();
     for (int kind = 1; kind <= 5; ++kind) {
-        QVERIFY2(!shutDownSystem(kind), qPrintable(QString::number(kind)));
-        QVERIFY2(!shutDownSystem(kind, true), qPrintable(QString::number(kind)));
+        QVERIFY2(!shutDownSystem(ShutdownKind(kind)), qPrintable(QString::number(kind)));
+        QVERIFY2(!shutDownSystem(ShutdownKind(kind), true), qPrintable(QString::number(kind)));
     }
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + " ms"));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -376,7 +376,7 @@ void ShutdownTest::interfaceKeepsRunningWhileLogindDecides()
 
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(shutDownSystem(2));
+    QVERIFY(shutDownSystem(ShutdownKind::Restart));
     QVERIFY2(clock.elapsed() >= 1400, "the reply was not waited for");
     QVERIFY2(ticks >= 20,
              qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(clock.elapsed())));

@@ -1,5 +1,5 @@
 #include "platform/windows_calls.h"
-#include "services/desktop.h"
+#include "services/shutdown.h"
 #include "support.h"
 
 #include <QApplication>
@@ -130,7 +130,7 @@ void ShutdownWindowsTest::requests()
     QFETCH(QString, call);
 
     answer = refused ? 0 : 1;
-    QCOMPARE(shutDownSystem(kind, force), !refused);
+    QCOMPARE(shutDownSystem(ShutdownKind(kind), force), !refused);
     QCOMPARE(calls, QStringList{call});
     // A refusal is the caller's to report, or not: nothing is shown.
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -147,7 +147,7 @@ void ShutdownWindowsTest::kindsOutOfRange()
     QFETCH(bool, force);
 
     answer = 1;
-    QVERIFY(!shutDownSystem(kind, force));
+    QVERIFY(!shutDownSystem(ShutdownKind(kind), force));
     QCOMPARE(calls, QStringList());
 }
 

@@ -2,7 +2,7 @@
 #include "support.h"
 
 #include "frame/looks.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -282,7 +282,7 @@ void SortTest::reopenedWindowIsEmpty()
                      }),
              qPrintable(again.failure()));
     QCOMPARE(texts, QStringList());
-    QCOMPARE(m_frame->classScore, 0.0);
+    QCOMPARE(classScore, 0.0);
 }
 
 INSPECTION_TEST_MAIN(SortTest)

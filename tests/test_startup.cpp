@@ -1,8 +1,8 @@
 #include "linux_support.h"
 #include "support.h"
 
+#include "frame/message.h"
 #include "frame/startup.h"
-#include "services/desktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>

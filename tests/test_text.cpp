@@ -2,8 +2,10 @@
 #include "models.h"
 #include "support.h"
 
+#include "base/date_time.h"
+#include "base/numbers.h"
 #include "base/text.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -14,6 +14,8 @@ public:
     // A literal of the program's own source, which is UTF-8.
     Text(const char* utf8);
     static Text fromBytes(std::string bytes);
+    // A copy of the `size` bytes at `data`; memory that cannot be had is reported (below).
+    static Text fromBytes(const char* data, std::size_t size);
     static Text fromQString(const QString& string);
 
     QString toQString() const;
@@ -29,24 +31,9 @@ private:
     std::string m_bytes;
 };
 
-// Local date and time to the second.
-struct DateTime {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-
-Text toText(double value);
-Text toText(int value);
-Text toText(const DateTime& value);
-DateTime currentDateTime();
 // What reports a text's bytes that cannot be allocated, and does not return; without one the
 // process aborts. The frame sets its run-time error report.
 void setAllocationFailureReport(void (*report)(const Text& message));
-int toWholeNumber(const Text& text);
 
 // The parts are joined where they stand: a large text is not copied on its way in.
 Text joinParts(std::initializer_list<const Text*> parts);

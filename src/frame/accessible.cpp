@@ -1,7 +1,6 @@
 #include "frame/accessible.h"
 
 #include "frame/controls.h"
-#include "frame/window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,13 +97,14 @@ QMenu* menuOf(const QAction* action)
 }
 
 // The program's interfaces, where Qt's would do less. A window is a frame named by its caption:
-// Qt's own interface makes a plain top-level widget a filler, which screen readers do not
-// announce as a window.
+// Qt's own interface makes a plain top-level widget, as every window of the program is, a
+// filler, which screen readers do not announce as a window.
 QAccessibleInterface* accessibleFor(const QString&, QObject* object)
 {
     if (object == qApp)
         return new AccessibleApplication;
-    if (auto* window = dynamic_cast<FrameWindow*>(object))
+    if (auto* window = qobject_cast<QWidget*>(object);
+        window && window->isWindow() && window->metaObject() == &QWidget::staticMetaObject)
         return new QAccessibleWidget(window, QAccessible::Window);
     if (auto* radio = dynamic_cast<RadioBox*>(object))
         return new AccessibleRadioBox(radio);

@@ -82,6 +82,11 @@ struct ControlDefinition {
     std::vector<Binding> bindings = {};
 };
 
+// A window's outer size includes a 3-pixel border on each side and a 23-pixel title bar; the
+// client area is what is left.
+constexpr int windowBorder = 3;
+constexpr int titleBarHeight = 23;
+
 struct WindowDefinition {
     const char* caption;
     int outerWidth;

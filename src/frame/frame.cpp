@@ -1,8 +1,8 @@
 #include "frame/frame.h"
 
 #include "base/text.h"
+#include "frame/centring.h"
 #include "frame/runtime_error.h"
-#include "frame/window.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -14,24 +14,6 @@
 
 namespace {
 Frame* theFrame = nullptr;
-
-bool raisesEvents(Kind kind)
-{
-    switch (kind) {
-    case Kind::EditBox:
-    case Kind::Button:
-    case Kind::RadioBox:
-    case Kind::GroupBox:
-    case Kind::Timer:
-        return true;
-    case Kind::Label:
-    case Kind::PicBox:
-    case Kind::TransLabel:
-    case Kind::HtmlViewer:
-        return false;
-    }
-    return false;
-}
 
 Handler boundHandler(const std::vector<Binding>& bindings, int event)
 {
@@ -50,6 +32,7 @@ FrameWindow* frameWindowOf(QObject* object)
 Frame::Frame(const WindowSet& definitions) : m_definitions(definitions)
 {
     theFrame = this;
+    setModalHost(this);
     // A text that cannot be allocated is a run-time error like any other.
     setAllocationFailureReport([](const Text& message) { reportRuntimeError(message); });
     // The frame ends the run itself, when its last window has gone.
@@ -63,6 +46,7 @@ Frame::~Frame()
 {
     for (auto& window : m_windows)
         delete window.data();
+    setModalHost(nullptr);
     theFrame = nullptr;
 }
 
@@ -123,7 +107,7 @@ bool Frame::loadWindow(WindowId id, bool dialogMode)
     return true;
 }
 
-int Frame::waitForMessageBox(QDialog& box)
+int Frame::waitFor(QDialog& box)
 {
     DisabledWindows disabled = disableWindows(&box);
     m_waits.push_back({&box, nullptr});
@@ -184,8 +168,11 @@ void Frame::carryOutDestroyRequest(WindowId id)
     destroyNow(id);
 }
 
-void Frame::closeByUser(WindowId id)
+void Frame::closeByUser(FrameWindow& window)
 {
+    const WindowId id = window.id();
+    if (m_windows[id] != &window)
+        return;
     dispatchEvent(id, {}, event::canClose);
     if (m_windows[id])
         destroyNow(id);
@@ -233,10 +220,10 @@ bool Frame::dispatchEvent(WindowId id, const QString& source, int eventNumber)
 
     const std::vector<Binding>* bindings = &window->definition().bindings;
     if (!source.isEmpty()) {
-        FrameWindow::Control* control = window->control(source.toUtf8().constData());
+        const Control* control = window->control(source.toUtf8().constData());
         if (!control)
             reportRuntimeError("未找到引发事件的窗口组件");
-        if (!raisesEvents(control->definition->kind))
+        if (!control->kind().raisesEvents)
             reportRuntimeError("引发事件的窗口组件无效");
         bindings = &control->definition->bindings;
     }

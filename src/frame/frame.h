@@ -1,6 +1,8 @@
 #pragma once
 
 #include "frame/definition.h"
+#include "frame/modal.h"
+#include "frame/window.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +10,6 @@
 #include <array>
 #include <vector>
 
-#include "frame/window.h"
 class QDialog;
 class QEventLoop;
 class QString;
@@ -17,7 +18,7 @@ using WindowSet = std::array<const WindowDefinition*, WindowCount>;
 
 // Everything of the program that is not a window of its own: the window set, loading and
 // the modal wait, closing and destruction, event delivery and the end of the run.
-class Frame : public QObject {
+class Frame : public QObject, public ModalHost, public WindowOwner {
 public:
     explicit Frame(const WindowSet& definitions);
     ~Frame() override;
@@ -26,9 +27,6 @@ public:
     static Frame& instance();
     static bool exists();
 
-    // The class's score, 0 at start; lives for the whole run.
-    double classScore = 0;
-
     // In dialog mode the call returns only when the window has closed.
     bool loadWindow(WindowId id, bool dialogMode);
     // Carried out by the next event loop, after the calling handler has ended.
@@ -36,22 +34,23 @@ public:
     // Returns the exit code once no program window is left.
     int runEventLoop();
     // `source` is a control's name, or empty for the window itself. True when a handler ran.
-    bool dispatchEvent(WindowId id, const QString& source, int event);
+    bool dispatchEvent(WindowId id, const QString& source, int event) override;
 
     FrameWindow* window(WindowId id) const { return m_windows[id]; }
 
     // While raised, no event reaches a handler.
-    void suppressEvents() { ++m_suppression; }
+    void suppressEvents() override { ++m_suppression; }
     void resumeEvents() { --m_suppression; }
 
     // Shows a message box as a modal wait: every loaded window is disabled while it is up and
     // gets back exactly the enabled state it had. Returns what the box's exec() returned.
-    int waitForMessageBox(QDialog& box);
+    int waitFor(QDialog& box) override;
 
-    // The user closed the window (close box, Alt+F4, Esc).
-    void closeByUser(WindowId id);
+    // The user closed the window (close box, Alt+F4, Esc); a window already replaced or
+    // destroyed is left alone.
+    void closeByUser(FrameWindow& window) override;
     // Carries out a destroy request that an event loop has taken.
-    void carryOutDestroyRequest(WindowId id);
+    void carryOutDestroyRequest(WindowId id) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,7 @@
 #include "frame/message.h"
 
-#include "frame/frame.h"
-#include "frame/window.h"
+#include "frame/centring.h"
+#include "frame/modal.h"
 
 #include <QMessageBox>
 
@@ -40,8 +40,8 @@ int showMessage(const Text& text, int buttons, const Text& title)
     // themselves unless it is created where it belongs.
     box.adjustSize();
     centreOnScreen(box);
-    if (Frame::exists())
-        Frame::instance().waitForMessageBox(box);
+    if (ModalHost* host = modalHost())
+        host->waitFor(box);
     else
         box.exec();
     for (const Choice& choice : choices) {

@@ -1,7 +1,8 @@
 #include "frame/runtime_error.h"
 
-#include "frame/frame.h"
+#include "base/numbers.h"
 #include "frame/message.h"
+#include "frame/modal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,8 @@ Text runtimeErrorReport(const Text& message, int code)
 
 void reportRuntimeError(const Text& message, int code)
 {
-    if (Frame::exists())
-        Frame::instance().suppressEvents();
+    if (ModalHost* host = modalHost())
+        host->suppressEvents();
 
     constexpr int errorIcon = 0x10;
     showMessage(runtimeErrorReport(message, code), errorIcon, "错误");

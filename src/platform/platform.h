@@ -2,6 +2,9 @@
 
 // The few things that differ between the systems the program runs on, each system in one file
 // that the build chooses: platform_linux.cpp (Debian's X11 desktops) and platform_windows.cpp.
+// What the system is asked to end, by the numbers the program's windows use.
+enum class ShutdownKind { PowerOff = 1, Restart = 2, LogOff = 3, Suspend = 4, Hibernate = 5 };
+
 namespace platform {
 
 // Settles what Qt reads from the process's environment when it starts; called before the
@@ -13,10 +16,9 @@ void prepareProcess();
 // The locale the application took stays the process's.
 void restoreEnvironment();
 
-// Asks the system to end the session or the machine: 1 power off, 2 restart, 3 log off,
-// 4 suspend, 5 hibernate; `force` overrides what would hold it up. True when the system
-// accepted the request.
-bool requestShutdown(int kind, bool force);
+// Asks the system to end the session or the machine; `force` overrides what would hold it up.
+// True when the system accepted the request.
+bool requestShutdown(ShutdownKind kind, bool force);
 
 // Whether the system may activate a window that is disabled while another one is waited for:
 // X11 window managers raise and activate a greyed window that is clicked, and the frame then

@@ -19,12 +19,12 @@
 
 // Everything goes through systemd-logind on the system bus (org.freedesktop.login1(5)):
 //
-//   kind  asks first      then
-//   1     CanPowerOff     PowerOffWithFlags(flags)
-//   2     CanReboot       RebootWithFlags(flags)
-//   3     -               GetSessionByPID(own pid), then Terminate() on that session
-//   4     CanSuspend      SuspendWithFlags(flags)
-//   5     CanHibernate    HibernateWithFlags(flags)
+//   kind       asks first      then
+//   PowerOff   CanPowerOff     PowerOffWithFlags(flags)
+//   Restart    CanReboot       RebootWithFlags(flags)
+//   LogOff     -               GetSessionByPID(own pid), then Terminate() on that session
+//   Suspend    CanSuspend      SuspendWithFlags(flags)
+//   Hibernate  CanHibernate    HibernateWithFlags(flags)
 //
 // Can* answering "yes" or "challenge" (allowed once polkit has asked the user) lets the
 // request go; "no", "na" or an error stops it. Logging off has no Can* question; the
@@ -81,18 +81,20 @@ struct PowerAction {
     QString method;
 };
 
-PowerAction powerAction(int kind)
+PowerAction powerAction(ShutdownKind kind)
 {
     switch (kind) {
-    case 1:
+    case ShutdownKind::PowerOff:
         return {QStringLiteral("CanPowerOff"), QStringLiteral("PowerOff")};
-    case 2:
+    case ShutdownKind::Restart:
         return {QStringLiteral("CanReboot"), QStringLiteral("Reboot")};
-    case 4:
+    case ShutdownKind::Suspend:
         return {QStringLiteral("CanSuspend"), QStringLiteral("Suspend")};
-    default:
-        return {QStringLiteral("CanHibernate"), QStringLiteral("Hibernate")};
+    case ShutdownKind::LogOff:
+    case ShutdownKind::Hibernate:
+        break;
     }
+    return {QStringLiteral("CanHibernate"), QStringLiteral("Hibernate")};
 }
 
 QDBusMessage managerCall(const QString& method)
@@ -200,7 +202,7 @@ void restoreEnvironment()
     settings.clear();
 }
 
-bool requestShutdown(int kind, bool force)
+bool requestShutdown(ShutdownKind kind, bool force)
 {
 
     // A connection of its own for each request, closed again afterwards: Qt's shared system
@@ -215,7 +217,8 @@ bool requestShutdown(int kind, bool force)
         if (!bus.isConnected())
             qDebug() << "no system bus:" << bus.lastError().message();
         else
-            accepted = kind == 3 ? logOff(bus) : powerRequest(bus, powerAction(kind), force);
+            accepted = kind == ShutdownKind::LogOff ? logOff(bus)
+                                                    : powerRequest(bus, powerAction(kind), force);
     }
     QDBusConnection::disconnectFromBus(name);
     return accepted;

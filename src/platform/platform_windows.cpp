@@ -45,13 +45,25 @@ void restoreEnvironment()
 {
 }
 
-bool requestShutdown(int kind, bool force)
+bool requestShutdown(ShutdownKind kind, bool force)
 {
     if (!enableShutdownPrivilege())
         return false;
-    if (kind >= 4)
-        return windows::shutdownCalls.setSystemPowerState(kind == 4, force) != 0;
-    const unsigned how = kind == 1 ? EWX_POWEROFF : kind == 2 ? EWX_REBOOT : EWX_LOGOFF;
+    unsigned how = EWX_LOGOFF;
+    switch (kind) {
+    case ShutdownKind::Suspend:
+    case ShutdownKind::Hibernate:
+        return windows::shutdownCalls.setSystemPowerState(kind == ShutdownKind::Suspend, force) !=
+               0;
+    case ShutdownKind::PowerOff:
+        how = EWX_POWEROFF;
+        break;
+    case ShutdownKind::Restart:
+        how = EWX_REBOOT;
+        break;
+    case ShutdownKind::LogOff:
+        break;
+    }
     return windows::shutdownCalls.exitWindowsEx(
                how | (force ? EWX_FORCE : 0), SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER |
                                                   SHTDN_REASON_FLAG_PLANNED) != 0;

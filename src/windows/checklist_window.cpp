@@ -1,5 +1,6 @@
-#include "services/desktop.h"
-#include "windows/windows.h"
+#include "frame/message.h"
+#include "frame/properties.h"
+#include "windows/program_windows.h"
 
 #include <utility>
 
@@ -17,7 +18,7 @@ void submitChecklist(Frame& frame)
 {
     for (const auto& [radio, amount] : points) {
         if (readProperty(ChecklistWindow, radio, prop::checked).number == 1)
-            frame.classScore += amount;
+            classScore += amount;
     }
     writeProperty(ChecklistWindow, "按钮1", prop::disable, 1);
     showMessage("提交成功，请填写分数扣除  ");

@@ -1,5 +1,8 @@
-#include "services/desktop.h"
-#include "windows/windows.h"
+#include "base/numbers.h"
+#include "frame/message.h"
+#include "frame/properties.h"
+#include "services/shutdown.h"
+#include "windows/program_windows.h"
 
 #include <utility>
 
@@ -12,16 +15,16 @@ constexpr std::pair<const char*, double> deductions[] = {
     {"单选框1", 1}, {"单选框3", 1}, {"单选框5", 1}, {"单选框7", 0.5}, {"单选框9", 2},
 };
 
-void submitDeductions(Frame& frame)
+void submitDeductions(Frame&)
 {
     for (const auto& [radio, amount] : deductions) {
         if (readProperty(DeductionWindow, radio, prop::checked).number == 1)
-            frame.classScore -= amount;
+            classScore -= amount;
     }
     if (deductionTally >= 30)
         showMessage("按照逻辑来说必须小于等于30 请酌情扣分，不要过度扣分");
-    frame.classScore -= toWholeNumber(readProperty(DeductionWindow, "编辑框1", prop::text).text);
-    frame.classScore += toWholeNumber(readProperty(DeductionWindow, "编辑框2", prop::text).text);
+    classScore -= toWholeNumber(readProperty(DeductionWindow, "编辑框1", prop::text).text);
+    classScore += toWholeNumber(readProperty(DeductionWindow, "编辑框2", prop::text).text);
     writeProperty(DeductionWindow, "按钮1", prop::disable, 1);
 }
 
@@ -45,13 +48,13 @@ void dismissDeductions(Frame& frame)
 
 void quickRestart(Frame&)
 {
-    shutDownSystem(2);
+    shutDownSystem(ShutdownKind::Restart);
 }
 
 // Bound to 时钟1, whose period of 0 keeps it from ever running.
-void showClassScore(Frame& frame)
+void showClassScore(Frame&)
 {
-    writeProperty(DeductionWindow, "标签10", prop::caption, toText(frame.classScore));
+    writeProperty(DeductionWindow, "标签10", prop::caption, toText(classScore));
 }
 } // namespace
 

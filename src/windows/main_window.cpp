@@ -1,6 +1,9 @@
-#include "services/desktop.h"
+#include "base/date_time.h"
+#include "base/numbers.h"
+#include "frame/message.h"
+#include "frame/properties.h"
 #include "services/tooltip.h"
-#include "windows/windows.h"
+#include "windows/program_windows.h"
 
 namespace {
 constexpr const char* helpText =
@@ -28,13 +31,13 @@ constexpr const char* siteName = "hygiene-inspection";
 void computeClassScore(Frame& frame)
 {
     frame.loadWindow(ChecklistWindow, true); // returns when the whole scoring road is done
-    writeProperty(MainWindow, "编辑框4", prop::text, toText(frame.classScore));
-    showMessage(joinTexts("本班得分：", readProperty(MainWindow, "编辑框4", prop::text).text,
-                          "         请记录"));
-    showMessage(joinTexts("本班得分：", readProperty(MainWindow, "编辑框4", prop::text).text,
-                          "         请迅速记录到纸张上！"));
-    frame.classScore = 0;
-    writeProperty(MainWindow, "编辑框4", prop::text, toText(frame.classScore));
+    // The score box only shows the score: the messages say what was written into it.
+    const Text score = toText(classScore);
+    writeProperty(MainWindow, "编辑框4", prop::text, score);
+    showMessage(joinTexts("本班得分：", score, "         请记录"));
+    showMessage(joinTexts("本班得分：", score, "         请迅速记录到纸张上！"));
+    classScore = 0;
+    writeProperty(MainWindow, "编辑框4", prop::text, toText(classScore));
 }
 
 void openChecklistWindow(Frame& frame)
@@ -73,6 +76,7 @@ void openContactChat(Frame&)
 
 constexpr auto custom = Pointer::Custom;
 
+// clang-format off
 const WindowDefinition mainWindow{
     .caption = "体育卫生检查系统",
     .outerWidth = 476,
@@ -81,80 +85,20 @@ const WindowDefinition mainWindow{
     .pointer = custom,
     .bindings = {{event::created, doNothing}, {event::leftPress, addWindowTip}},
     .controls = {
-        // kind              name            container  left top width height
-        {Kind::Button,
-         "按钮4",
-         nullptr,
-         {8, 168, 232, 24},
-         {.text = "进入分数排序"},
-         {{event::clicked, openSortWindow}}},
-        {Kind::Timer,
-         "时钟1",
-         nullptr,
-         {264, 136, 48, 24},
-         {.visible = false, .period = 1000},
-         {{event::periodic, tickClock}}},
-        {Kind::Label,
-         "标签4",
-         nullptr,
-         {248, 176, 176, 16},
-         {.text = "正在加载时间..............."}},
-        {Kind::TransLabel,
-         "透明标签1",
-         nullptr,
-         {312, 128, 144, 40},
-         {.text = "说明↑", .songPixels = 48}},
-        {Kind::Button,
-         "按钮6",
-         nullptr,
-         {152, 144, 72, 24},
-         {.text = "分数扣除"},
-         {{event::clicked, openDeductionWindow}}},
-        {Kind::Button,
-         "按钮5",
-         nullptr,
-         {8, 144, 144, 24},
-         {.text = "进入填写各个项目", .pointer = custom},
-         {{event::clicked, openChecklistWindow}}},
-        {Kind::EditBox,
-         "编辑框5",
-         nullptr,
-         {0, 64, 456, 64},
-         {.text = helpText, .multiLine = true, .pointer = custom, .spoken = "说明"}},
-        {Kind::EditBox,
-         "编辑框2",
-         nullptr,
-         {920, 496, 64, 16},
-         {.text = contactAccount, .spoken = "作者的联系账号"},
-         {{event::textChanged, doNothing}}},
-        {Kind::HtmlViewer,
-         "超文本浏览框1",
-         nullptr,
-         {728, 440, 16, 16},
-         {.spoken = "联系作者网页"}},
-        {Kind::Button,
-         "按钮3",
-         nullptr,
-         {360, 32, 80, 24},
-         {.text = "联系作者", .pointer = custom},
-         {{event::clicked, openContactChat}}},
-        {Kind::EditBox,
-         "编辑框4",
-         nullptr,
-         {64, 34, 96, 20},
-         {.readOnly = true, .framed = true, .pointer = custom, .about = "标签3"}},
-        {Kind::Label, "标签3", nullptr, {11, 32, 32, 24}, {.text = "得分：", .pointer = custom}},
-        {Kind::Button,
-         "按钮1",
-         nullptr,
-         {315, 2, 88, 24},
-         {.text = "计算", .pointer = custom},
-         {{event::clicked, computeClassScore}}},
-        {Kind::EditBox,
-         "编辑框1",
-         nullptr,
-         {8, 2, 304, 24},
-         {.text = "广告区域：广告位0元，可以有下载网址。广告长度无限",
-          .pointer = custom,
-          .spoken = "广告"}},
+        // kind               name            container  left top width height  start, bindings
+        {Kind::Button,     "按钮4",         nullptr, {8, 168, 232, 24},   {.text = "进入分数排序"}, {{event::clicked, openSortWindow}}},
+        {Kind::Timer,      "时钟1",         nullptr, {264, 136, 48, 24},  {.visible = false, .period = 1000}, {{event::periodic, tickClock}}},
+        {Kind::Label,      "标签4",         nullptr, {248, 176, 176, 16}, {.text = "正在加载时间..............."}},
+        {Kind::TransLabel, "透明标签1",     nullptr, {312, 128, 144, 40}, {.text = "说明↑", .songPixels = 48}},
+        {Kind::Button,     "按钮6",         nullptr, {152, 144, 72, 24},  {.text = "分数扣除"}, {{event::clicked, openDeductionWindow}}},
+        {Kind::Button,     "按钮5",         nullptr, {8, 144, 144, 24},   {.text = "进入填写各个项目", .pointer = custom}, {{event::clicked, openChecklistWindow}}},
+        {Kind::EditBox,    "编辑框5",       nullptr, {0, 64, 456, 64},    {.text = helpText, .multiLine = true, .pointer = custom, .spoken = "说明"}},
+        {Kind::EditBox,    "编辑框2",       nullptr, {920, 496, 64, 16},  {.text = contactAccount, .spoken = "作者的联系账号"}, {{event::textChanged, doNothing}}},
+        {Kind::HtmlViewer, "超文本浏览框1", nullptr, {728, 440, 16, 16},  {.spoken = "联系作者网页"}},
+        {Kind::Button,     "按钮3",         nullptr, {360, 32, 80, 24},   {.text = "联系作者", .pointer = custom}, {{event::clicked, openContactChat}}},
+        {Kind::EditBox,    "编辑框4",       nullptr, {64, 34, 96, 20},    {.readOnly = true, .framed = true, .pointer = custom, .about = "标签3"}},
+        {Kind::Label,      "标签3",         nullptr, {11, 32, 32, 24},    {.text = "得分：", .pointer = custom}},
+        {Kind::Button,     "按钮1",         nullptr, {315, 2, 88, 24},    {.text = "计算", .pointer = custom}, {{event::clicked, computeClassScore}}},
+        {Kind::EditBox,    "编辑框1",       nullptr, {8, 2, 304, 24},     {.text = "广告区域：广告位0元，可以有下载网址。广告长度无限", .pointer = custom, .spoken = "广告"}},
     }};
+// clang-format on

@@ -1,5 +1,6 @@
-#include "services/desktop.h"
-#include "windows/windows.h"
+#include "base/numbers.h"
+#include "frame/properties.h"
+#include "windows/program_windows.h"
 
 #include <algorithm>
 #include <array>

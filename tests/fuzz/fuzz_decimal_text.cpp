@@ -4,7 +4,7 @@
 #include "mismatch.h"
 #include "models.h"
 
-#include "base/text.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "mismatch.h"
 #include "models.h"
 
-#include "base/text.h"
+#include "base/numbers.h"
 
 #include <cstddef>
 #include <cstdint>
