@@ -481,13 +481,26 @@ const WindowDefinition mainSized{
 const WindowDefinition wideSized{.caption = "大小", .outerWidth = 951, .outerHeight = 605};
 const WindowDefinition smallSized{.caption = "大小", .outerWidth = 242, .outerHeight = 246};
 const WindowSet sizes{&mainSized, &wideSized, &smallSized, &bareWindow};
+// Larger than the tests' 1280 × 1024 screen, as the checklist is on a small or scaled screen.
+const WindowDefinition tooWide{.caption = "大小", .outerWidth = 1500, .outerHeight = 600};
+const WindowDefinition tooTall{.caption = "大小", .outerWidth = 700, .outerHeight = 1100};
+const WindowDefinition tooLarge{.caption = "大小", .outerWidth = 1400, .outerHeight = 1200};
+const WindowSet largeSizes{&tooWide, &tooTall, &tooLarge, &bareWindow};
+
+// Whether the frame stands centred on the screen, across and down; `across` or `down` false:
+// at the work area's start along that side instead.
+bool isPlaced(const QRect& frame, bool across = true, bool down = true)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int left = across ? (screen.width() - frame.width()) / 2 : area.x();
+    const int top = down ? (screen.height() - frame.height()) / 2 : area.y();
+    return std::abs(frame.x() - left) <= 1 && std::abs(frame.y() - top) <= 1;
+}
 
 bool isCentred(const QRect& frame)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int left = (screen.width() - frame.width()) / 2;
-    const int top = (screen.height() - frame.height()) / 2;
-    return std::abs(frame.x() - left) <= 1 && std::abs(frame.y() - top) <= 1;
+    return isPlaced(frame);
 }
 
 // A top-level window as the X server has it: its own rectangle, and its outer frame, the window
@@ -594,6 +607,8 @@ private slots:
     void labelDrawsItsCaptionOnOneLine();
     void windowSizeAndPlace_data();
     void windowSizeAndPlace();
+    void largeWindowKeepsItsTitleBarOnScreen_data();
+    void largeWindowKeepsItsTitleBarOnScreen();
     void messageBoxCentredByItsFrame_data();
     void messageBoxCentredByItsFrame();
     void titleBarButtons_data();
@@ -1131,6 +1146,34 @@ void FrameTest::windowSizeAndPlace()
                                 .arg(shown->frameGeometry().y())
                                 .arg(shown->frameGeometry().width())
                                 .arg(shown->frameGeometry().height())));
+}
+
+void FrameTest::largeWindowKeepsItsTitleBarOnScreen_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("wider than the screen") << int(MainWindow) << false << true;
+    QTest::newRow("taller than the screen") << int(ChecklistWindow) << true << false;
+    QTest::newRow("both") << int(DeductionWindow) << false << false;
+}
+
+void FrameTest::largeWindowKeepsItsTitleBarOnScreen()
+{
+    QFETCH(int, window);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    Frame frame(largeSizes);
+    QVERIFY(loadExposed(frame, WindowId(window)));
+    FrameWindow* shown = frame.window(WindowId(window));
+
+    QTRY_VERIFY(shown->frameGeometry().size() != shown->size());
+    QTRY_VERIFY2(isPlaced(shown->frameGeometry(), across, down),
+                 qPrintable(QStringLiteral("frame %1").arg(describe(shown->frameGeometry()))));
+    // The title bar, above the window's own area, is on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(screen.contains(shown->frameGeometry().topLeft()));
+    QVERIFY(shown->geometry().top() > shown->frameGeometry().top());
 }
 
 void FrameTest::messageBoxCentredByItsFrame_data()

@@ -71,15 +71,23 @@ private:
         centre();
     }
 
+    // Centred on the screen; along a side the window does not fit in, its title bar and its
+    // top-left corner go to the start of the work area, where the user can still reach them.
     void centre()
     {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect whole = screen->geometry();
+        const QRect area = screen->availableGeometry();
         const QSize outer =
             framed() ? frameSize()
                      : m_window.size() + QSize(2 * windowBorder, titleBarHeight + 2 * windowBorder);
-        const QPoint place(screen.x() + (screen.width() - outer.width()) / 2,
-                           screen.y() + (screen.height() - outer.height()) / 2);
-        m_window.move(place);
+        const int x = outer.width() <= whole.width()
+                          ? whole.x() + (whole.width() - outer.width()) / 2
+                          : area.x();
+        const int y = outer.height() <= whole.height()
+                          ? whole.y() + (whole.height() - outer.height()) / 2
+                          : area.y();
+        m_window.move(x, y);
     }
 
     QWidget& m_window;
