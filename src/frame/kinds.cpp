@@ -349,7 +349,7 @@ void Control::retire()
         widget->blockSignals(true);
 }
 
-void Control::append(const Text& text)
+void Control::appendText(const Text& text)
 {
     QWidget& own = widgetOf(*this);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(&own)) {

@@ -73,5 +73,5 @@ struct Control {
     // Stops whatever could still raise an event, before the widget goes.
     void retire();
     // Appends to an edit box at the end of its text, with no line break and no undo record.
-    void append(const Text& text);
+    void appendText(const Text& text);
 };

@@ -28,7 +28,7 @@ void writeProperty(WindowId window, const char* name, int property, const Value&
 
 void appendText(WindowId window, const char* name, const Text& text)
 {
-    controlOf(window, name).append(text);
+    controlOf(window, name).appendText(text);
 }
 
 WId windowHandle(WindowId id)
