@@ -217,7 +217,7 @@ bool ChecklistTest::runChecklist(Steps& steps, const std::function<void()>& mark
         steps.whenGone(DeductionWindow, [this] { checklist()->close(); });
     }
     steps.whenGone(ChecklistWindow);
-    return steps.drive([this] { click(control(MainWindow, "按钮5")); });
+    return steps.drive([] { click(control(MainWindow, "按钮5")); });
 }
 
 void ChecklistTest::window()
@@ -229,7 +229,7 @@ void ChecklistTest::window()
         checklist()->close();
     });
     steps.whenGone(ChecklistWindow);
-    QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮5")); }),
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }),
              qPrintable(steps.failure()));
     QVERIFY(main()->isEnabled());
 }
@@ -492,7 +492,7 @@ void ChecklistTest::submitDisablesAndOpensDeductions()
     });
     steps.whenGone(ChecklistWindow,
                    [&] { steps.check(main()->isEnabled(), "the main window is back"); });
-    QVERIFY2(steps.drive([this] { click(control(MainWindow, "按钮5")); }),
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }),
              qPrintable(steps.failure()));
     QCOMPARE(classScore, 0.0);
 }
