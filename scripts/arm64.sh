@@ -124,10 +124,11 @@ start=$SECONDS
 in_system 'dpkg-buildpackage -a arm64 -Pcross,nocheck -us -uc -b' >>"$log" 2>&1 ||
   { tail -n 40 "$log" >&2; echo "arm64.sh: the build failed; $log" >&2; exit 1; }
 echo "arm64.sh: dpkg-buildpackage -a arm64 took $((SECONDS - start)) s"
-rm -f "$out"/*.deb "$out"/*.ddeb "$out"/*.changes "$out"/*.buildinfo
-cp "$system"/build/*.deb "$system"/build/*.ddeb "$system"/build/*.changes \
-  "$system"/build/*.buildinfo "$out/"
-(cd "$out" && ls -l -- *.deb *.ddeb | awk '{print "arm64.sh:", $5, $NF}')
+rm -f "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
+cp "$system"/build/*.deb "$system"/build/*.changes "$system"/build/*.buildinfo "$out/"
+for made in "$out"/*.deb; do
+  echo "arm64.sh: $(basename "$made"), $(stat -c %s "$made") bytes"
+done
 in_system 'lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning \
   ../*.changes' || { echo "arm64.sh: lintian reports errors or warnings" >&2; exit 1; }
 

@@ -50,7 +50,9 @@ start=$SECONDS
   { tail -n 40 "$folder/build.log" >&2; echo "package.sh: the build failed; $folder/build.log" >&2; exit 1; }
 echo "package.sh: dpkg-buildpackage took $((SECONDS - start)) s"
 changes=$(ls "$folder"/*.changes)
-(cd "$folder" && ls -l --time-style=+ -- *.deb *.ddeb *.dsc *.tar.* 2>/dev/null | awk '{print "package.sh:", $5, $NF}')
+for made in "$folder"/*.deb "$folder"/*.dsc "$folder"/*.tar.xz; do
+  echo "package.sh: $(basename "$made"), $(stat -c %s "$made") bytes"
+done
 
 /usr/bin/python3 tests/test_packaging.py --changes "$changes"
 
