@@ -58,7 +58,6 @@ done
 
 if $autopkgtest; then
   start=$SECONDS
-  # 0 is a pass, 2 a pass with a test skipped; autopkgtest says which.
   autopkgtest "$changes" -- null
   echo "package.sh: autopkgtest took $((SECONDS - start)) s"
 fi
