@@ -132,8 +132,12 @@ done
 in_system 'lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning \
   ../*.changes' || { echo "arm64.sh: lintian reports errors or warnings" >&2; exit 1; }
 
+# All but test_shutdown: Debian 12's qemu-user refuses the clone() flags with which Qt starts a
+# process (QProcess fails with EINVAL), so that test cannot start its fake logind. What it tests
+# does not depend on the architecture.
 start=$SECONDS
-in_system 'ctest --test-dir obj-aarch64-linux-gnu -L offscreen --output-on-failure' >>"$log" 2>&1 ||
+in_system 'ctest --test-dir obj-aarch64-linux-gnu -L offscreen -E "^test_shutdown\$" \
+  --output-on-failure' >>"$log" 2>&1 ||
   { tail -n 60 "$log" >&2; echo "arm64.sh: the arm64 tests failed; $log" >&2; exit 1; }
 echo "arm64.sh: $(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1) under qemu-user" \
   "in $((SECONDS - start)) s"
