@@ -23,7 +23,7 @@ done
 
 if $windows; then
   # The cross-build's own tools come with scripts/windows/build-deps.sh.
-  packages=(nsis zip qt6-translations-l10n)
+  packages=(nsis zip qt6-translations-l10n dpkg-dev)
   $tests && packages+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
 else
   packages=(
