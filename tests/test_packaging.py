@@ -51,6 +51,8 @@ INSTALLED_FILES = {
 PACKAGED_FILES = INSTALLED_FILES | {f"{DOC}/copyright", f"{DOC}/changelog.gz"}
 
 failures = []
+# The tools' reports are read here, so they must come untranslated, whatever the caller's locale.
+os.environ.update(LC_ALL="C.UTF-8", LANGUAGE="")
 
 
 def expect(condition, message):
