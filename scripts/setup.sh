@@ -51,8 +51,8 @@ if $tests && ! $windows; then
     stress-ng
     # making the assets
     python3 python3-pil
-    # checking the installed files and the Debian package
-    desktop-file-utils appstream dpkg-dev file lintian
+    # checking the install tree and that the versions agree (tests/test_packaging.py)
+    desktop-file-utils appstream dpkg-dev
   )
 fi
 
