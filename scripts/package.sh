@@ -24,7 +24,7 @@ folder=$(realpath -m "${1:-build-deb}")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-tools=(dpkg-dev lintian file)
+tools=(dpkg-dev lintian file desktop-file-utils appstream python3)
 $autopkgtest && tools+=(autopkgtest)
 missing=()
 for p in "${tools[@]}"; do
