@@ -23,7 +23,7 @@ done
 
 if $windows; then
   # The cross-build's own tools come with scripts/windows/build-deps.sh.
-  packages=(nsis zip qt6-translations-l10n)
+  packages=(nsis zip qt6-translations-l10n dpkg-dev)
   $tests && packages+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
 else
   packages=(
@@ -51,8 +51,8 @@ if $tests && ! $windows; then
     stress-ng
     # making the assets
     python3 python3-pil
-    # checking the installed files and the Debian package
-    desktop-file-utils appstream dpkg-dev file lintian
+    # checking the install tree and that the versions agree (tests/test_packaging.py)
+    desktop-file-utils appstream dpkg-dev
   )
 fi
 

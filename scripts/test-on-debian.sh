@@ -22,18 +22,7 @@ fi
 command -v debootstrap >/dev/null ||
   { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y debootstrap; }
 
-# The archives this machine installs from, in either of apt's formats.
-source_uris() {
-  sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | tr ' ' '\n' || true
-  sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p' \
-    /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true
-}
-archive=$(source_uris | grep '/debian/\?$' | head -n 1 || true)
-security=$(source_uris | grep '/debian-security/\?$' | head -n 1 || true)
-if [ -z "$archive" ]; then
-  echo "test-on-debian: no Debian archive among this machine's apt sources" >&2
-  exit 2
-fi
+. "$root/scripts/debian-archive.sh" "$release"
 
 scratch=$(mktemp -d "${TMPDIR:-/var/tmp}/test-on-debian.XXXXXX")
 system=$scratch/$release
@@ -50,11 +39,7 @@ trap cleanup EXIT
 echo "test-on-debian: making a minimal Debian $release from $archive"
 debootstrap --variant=minbase "$release" "$system" "$archive" >"$scratch/debootstrap.log" 2>&1 ||
   { tail -n 20 "$scratch/debootstrap.log" >&2; exit 1; }
-{
-  echo "deb $archive $release main"
-  echo "deb $archive $release-updates main"
-  [ -z "$security" ] || echo "deb $security $release-security main"
-} >"$system/etc/apt/sources.list"
+echo "$sources" >"$system/etc/apt/sources.list"
 
 for place in proc sys dev dev/pts; do
   mount --bind "/$place" "$system/$place"

@@ -43,6 +43,11 @@ else
   bash scripts/setup.sh --windows
 fi
 
+# The newest changelog entry's time stands for every time stamp that the build would otherwise
+# take from the clock (the PE headers that strip writes, the zip, the installer), so that two
+# builds from the same sources and the same cached Qt agree bit for bit.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -S Timestamp)}
+
 status=0
 if [ -z "$deps_minutes" ]; then
   prefix=$(bash scripts/windows/build-deps.sh | tail -n 1) || status=$?
@@ -120,10 +125,26 @@ for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
   done
 done
 
+# The same sources and the same cached Qt give the same zip and installer, bit for bit: every
+# file and folder gets the newest changelog entry's time and plain permissions, the zip holds its
+# entries in one order with no owner or extra time stamps, and the strip above stamped the PE
+# headers with that time too.
+chmod -R u=rwX,go=rX "$folder"
+find "$folder" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 rm -f "$build/$name.zip"
-(cd "$build" && zip -qr9 "$name.zip" "$name")
+(cd "$build" && find "$name" | LC_ALL=C sort | TZ=UTC zip -qX9 "$name.zip" -@)
 
-# The uninstaller removes what the installer put there and nothing else.
+# The installer puts the folder's files in place in that order; the uninstaller removes what the
+# installer put there and nothing else.
+install=$build/install-files.nsh
+(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) | while read -r file; do
+  dir=$(dirname "$file")
+  if [ "$dir" != "${previous:-}" ]; then
+    [ "$dir" = . ] && printf 'SetOutPath "$INSTDIR"\n' || printf 'SetOutPath "$INSTDIR\\%s"\n' "${dir//\//\\}"
+    previous=$dir
+  fi
+  printf 'File "%s"\n' "$folder/$file"
+done >"$install"
 files=$build/installed-files.nsh
 {
   (cd "$folder" && find . -type f | sed 's|^\./||' | sort) | while read -r file; do
@@ -133,7 +154,7 @@ files=$build/installed-files.nsh
     printf 'RMDir "$INSTDIR\\%s"\n' "${dir//\//\\}"
   done
 } >"$files"
-makensis -V2 -DVERSION="$version" -DPROGRAM_DIR="$folder" -DICON="$root/assets/icons/icon.ico" \
+makensis -V2 -DVERSION="$version" -DINSTALL="$install" -DICON="$root/assets/icons/icon.ico" \
   -DFILES="$files" -DOUTFILE="$build/$name-setup.exe" packaging/windows/installer.nsi
 echo "windows.sh: made $build/$name.zip and $build/$name-setup.exe"
 

@@ -1,18 +1,23 @@
 #!/usr/bin/python3
-"""Installs the built program into a scratch tree and packs it as a Debian package, then looks at
-both as a desktop and a package manager would: the desktop entry, the themed icons and the
-AppStream metadata must name one another and pass their validators, and the package must hold
-the same files with the control fields apt needs, pass lintian without an error or a warning, and
-carry a hardened program. No binary of the build may search the current directory for libraries.
-Nothing is installed onto this system.
+"""Looks at the program's install tree as a desktop and a package manager would: the desktop
+entry, the themed icons and the AppStream metadata must name one another and pass their
+validators; the Debian package must hold the same files with the copyright file and the
+changelog, carry the control fields apt needs, pass lintian without an error or a warning, and
+ship a hardened program. The program's version is one in CMake, debian/changelog, the
+AppStream metadata and the manual pages. Nothing is installed onto this system.
 
-    /usr/bin/python3 tests/test_packaging.py BUILD_DIR    # a configured and built tree
+    /usr/bin/python3 tests/test_packaging.py BUILD_DIR        # a configured and built tree:
+        installed into a scratch folder; no binary of the build may search the current
+        directory for libraries
+    /usr/bin/python3 tests/test_packaging.py --changes FILE   # what dpkg-buildpackage made
+    /usr/bin/python3 tests/test_packaging.py --installed      # the package as installed here
 """
 
 import configparser
 import gzip
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -34,18 +39,20 @@ DEP5_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0
 # AppStream names licences by their SPDX ids, Debian's copyright files by their own short names.
 DEP5_LICENCE = {"MIT": "Expat"}
 
-EXPECTED_FILES = {
+MAN_PAGES = (f"usr/share/man/man1/{PROGRAM}.1.gz", f"usr/share/man/zh_CN/man1/{PROGRAM}.1.gz")
+# What CMake installs; the package adds the copyright file and the changelog from debian/.
+INSTALLED_FILES = {
     f"usr/bin/{PROGRAM}",
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/metainfo/{APP_ID}.metainfo.xml",
     *(f"usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES),
-    f"{DOC}/copyright",
-    f"{DOC}/changelog.gz",
-    f"usr/share/man/man1/{PROGRAM}.1.gz",
-    f"usr/share/man/zh_CN/man1/{PROGRAM}.1.gz",
+    *MAN_PAGES,
 }
+PACKAGED_FILES = INSTALLED_FILES | {f"{DOC}/copyright", f"{DOC}/changelog.gz"}
 
 failures = []
+# The tools' reports are read here, so they must come untranslated, whatever the caller's locale.
+os.environ.update(LC_ALL="C.UTF-8", LANGUAGE="")
 
 
 def expect(condition, message):
@@ -135,7 +142,7 @@ def check_packaged_program(program):
     expect("__stack_chk_fail" in symbols, f"{program} has no stack protector")
 
 
-def check_documents(root, scratch, version):
+def check_documents(root, copyright, changelog, version):
     """The licence, as the repository, the copyright file and the AppStream metadata name it, and
     the changelog, whose newest entry is this version's release."""
     metainfo = ET.parse(root / f"usr/share/metainfo/{APP_ID}.metainfo.xml").getroot()
@@ -144,7 +151,7 @@ def check_documents(root, scratch, version):
     expect(licence.startswith(f"{project_licence} License\n"),
            f"LICENSE is not the {project_licence} licence that the metainfo names")
 
-    paragraphs = (root / DOC / "copyright").read_text().split("\n\n")
+    paragraphs = copyright.read_text().split("\n\n")
     expect(paragraphs[0].startswith(f"Format: {DEP5_FORMAT}\n"), "copyright is not in DEP-5")
     files = [p for p in paragraphs if p.startswith("Files: *\n")]
     expect(len(files) == 1, f"copyright has {len(files)} paragraphs for all files")
@@ -157,8 +164,6 @@ def check_documents(root, scratch, version):
         grant = licence[licence.index("Permission is hereby granted"):]
         expect(text.strip() == grant.strip(), "copyright's licence text differs from LICENSE")
 
-    changelog = scratch / "changelog"
-    changelog.write_bytes(gzip.decompress((root / DOC / "changelog.gz").read_bytes()))
     newest = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").strip()
     expect(newest == version, f"newest changelog entry is {newest}, not {version}")
     stamp = int(run("dpkg-parsechangelog", "-l", changelog, "-S", "Timestamp"))
@@ -167,9 +172,24 @@ def check_documents(root, scratch, version):
     expect(changed == released, f"newest changelog entry is of {changed}, the release {released}")
 
 
-def check_install_tree(root, version):
-    expect(files_under(root) == EXPECTED_FILES,
-           f"installed files {sorted(files_under(root))}, expected {sorted(EXPECTED_FILES)}")
+def check_manual_pages(root, version):
+    """Each manual page's title line names the program at this version."""
+    for page in MAN_PAGES:
+        title = next((line for line in gzip.decompress((root / page).read_bytes())
+                      .decode().splitlines() if line.startswith(".TH ")), "")
+        expect(f'"{PROGRAM} {version}"' in title, f"{page} is titled {title!r}, not {version}")
+
+
+def packaged_documents(root, scratch):
+    """The package's copyright file and its changelog, unpacked into scratch."""
+    changelog = scratch / "changelog"
+    changelog.write_bytes(gzip.decompress((root / DOC / "changelog.gz").read_bytes()))
+    return root / DOC / "copyright", changelog
+
+
+def check_install_tree(root, version, expected_files):
+    expect(files_under(root) == expected_files,
+           f"installed files {sorted(files_under(root))}, expected {sorted(expected_files)}")
 
     program = root / "usr/bin" / PROGRAM
     expect(program.read_bytes()[:4] == b"\x7fELF" and os.access(program, os.X_OK),
@@ -264,22 +284,23 @@ def package_names(relation):
             if alternative.strip()}
 
 
-def check_package(build, scratch, version):
-    run(cache_entry(build, "CMAKE_CPACK_COMMAND"), "-G", "DEB", "-B", scratch / "cpack",
-        "--config", build / "CPackConfig.cmake")
+def check_package(changes, scratch, version):
     architecture = run("dpkg", "--print-architecture").strip()
-    debs = sorted((scratch / "cpack").glob("*.deb"))
+    debs = sorted(changes.parent.glob(f"{PACKAGE}_*.deb"))
     expect([d.name for d in debs] == [f"{PACKAGE}_{version}_{architecture}.deb"],
            f"packages made: {[d.name for d in debs]}")
     if not debs:
-        return
+        return None
     deb = debs[0]
 
     listing = [line.split() for line in run("dpkg-deb", "-c", deb).splitlines()]
     files = {row[-1].removeprefix("./") for row in listing if not row[-1].endswith("/")}
-    expect(files == EXPECTED_FILES, f"package files {sorted(files)}")
+    expect(files == PACKAGED_FILES, f"package files {sorted(files)}")
     expect(all(row[1] == "root/root" for row in listing), "package files not owned by root")
 
+    root = scratch / "root"
+    run("dpkg-deb", "-x", deb, root)
+    program = root / "usr/bin" / PROGRAM
     fields = control_fields(deb)
     expect(fields.get("Package") == PACKAGE, f"Package: {fields.get('Package')}")
     expect(fields.get("Version") == version, f"Version: {fields.get('Version')}")
@@ -294,7 +315,7 @@ def check_package(build, scratch, version):
     # dpkg-shlibdeps names the packages that hold the program's libraries on this release (Debian
     # 13 renamed many for 64-bit time): the owners of the files the program is linked with.
     for library in ("libQt6Widgets.so.6", "libjpeg.so.62"):
-        owner = library_package(build / PROGRAM, library)
+        owner = library_package(program, library)
         expect(owner in depends, f"Depends: {fields.get('Depends')} lacks {owner} ({library})")
     # And apt can install it here, with what this release's archive holds.
     simulated = subprocess.run(["apt-get", "install", "--simulate", "--no-install-recommends",
@@ -304,42 +325,74 @@ def check_package(build, scratch, version):
     wanted = depends | package_names(fields.get("Recommends", ""))
     for font in ("fonts-noto-cjk", "fonts-arphic-uming"):
         expect(font in wanted, f"neither Depends nor Recommends names {font}")
-    # Qt's own texts in Chinese: its translations are not a library that dpkg-shlibdeps finds.
-    expect("qt6-translations-l10n" in depends,
-           f"Depends: {fields.get('Depends')} lacks qt6-translations-l10n")
+    # What dpkg-shlibdeps cannot find, as no library of the program's names it: Qt's own texts in
+    # Chinese, and the platform plugin that puts windows on the screen.
+    for needed in ("qt6-translations-l10n", "qt6-qpa-plugins"):
+        expect(needed in depends, f"Depends: {fields.get('Depends')} lacks {needed}")
 
-    # Errors and warnings fail; info and pedantic tags are shown for the log.
+    # The source package and every binary one. Errors and warnings fail; info and pedantic tags
+    # are shown for the log.
     report = subprocess.run(["lintian", "--display-info", "--pedantic", "--tag-display-limit", "0",
-                             "--fail-on", "none", deb], capture_output=True, text=True)
+                             "--fail-on", "none", changes], capture_output=True, text=True)
     expect(report.returncode == 0, f"lintian failed ({report.returncode}): {report.stderr}")
     tags = report.stdout.splitlines()
     print("lintian:", *(tags or ["no tags"]), sep="\n  ")
     serious = [tag for tag in tags if tag.startswith(("E:", "W:"))]
     expect(not serious, f"lintian reports {len(serious)} errors and warnings")
 
-    unpacked = scratch / "unpacked"
-    run("dpkg-deb", "-x", deb, unpacked)
-    kind = run("file", "-b", unpacked / "usr/bin" / PROGRAM)
+    kind = run("file", "-b", program)
     expect("ELF" in kind and "not stripped" not in kind and "debug_info" not in kind,
            f"packaged program is not stripped: {kind.strip()}")
-    check_packaged_program(unpacked / "usr/bin" / PROGRAM)
+    check_packaged_program(program)
+    return root
+
+
+def installed_copy(scratch):
+    """The files of the installed package, copied into scratch with their paths."""
+    root = scratch / "root"
+    for line in run("dpkg-query", "-L", PACKAGE).splitlines():
+        path = Path(line)
+        if path.is_file():
+            copy = root / path.relative_to("/")
+            copy.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(path, copy)
+    return root
 
 
 def main():
-    if len(sys.argv) != 2:
+    arguments = sys.argv[1:]
+    if len(arguments) != (2 if arguments[:1] == ["--changes"] else 1):
         sys.exit(__doc__)
-    build = Path(sys.argv[1]).resolve()
-    version = cache_entry(build, "CMAKE_PROJECT_VERSION")
     with tempfile.TemporaryDirectory() as scratch:
         scratch = Path(scratch)
-        root = scratch / "root"
-        run(cache_entry(build, "CMAKE_COMMAND"), "--install", build, "--prefix", "/usr",
-            env={**os.environ, "DESTDIR": str(root)})
-        check_install_tree(root, version)
-        check_package(build, scratch, version)
-        check_build_tree(build)
-        # Last, as it reads documents that the first check found missing, if they are.
-        check_documents(root, scratch, version)
+        if arguments[0] == "--changes":
+            # The package is the source's: its version is the newest changelog entry's.
+            version = run("dpkg-parsechangelog", "-l", SOURCE / "debian/changelog",
+                          "-S", "Version").strip()
+            root = check_package(Path(arguments[1]).resolve(), scratch, version)
+            if root:
+                check_install_tree(root, version, PACKAGED_FILES)
+                check_manual_pages(root, version)
+                check_documents(root, *packaged_documents(root, scratch), version)
+        elif arguments[0] == "--installed":
+            version = run("dpkg-query", "-W", "-f", "${Version}", PACKAGE)
+            root = installed_copy(scratch)
+            check_install_tree(root, version, PACKAGED_FILES)
+            check_manual_pages(root, version)
+            check_packaged_program(Path("/usr/bin") / PROGRAM)
+            check_documents(root, *packaged_documents(root, scratch), version)
+        else:
+            build = Path(arguments[0]).resolve()
+            # CMake's project version is the one every other place must agree with.
+            version = cache_entry(build, "CMAKE_PROJECT_VERSION")
+            root = scratch / "root"
+            run(cache_entry(build, "CMAKE_COMMAND"), "--install", build, "--prefix", "/usr",
+                env={**os.environ, "DESTDIR": str(root)})
+            check_install_tree(root, version, INSTALLED_FILES)
+            check_manual_pages(root, version)
+            check_build_tree(build)
+            check_documents(root, SOURCE / "debian/copyright", SOURCE / "debian/changelog",
+                            version)
     if failures:
         sys.exit(f"{len(failures)} packaging checks failed")
     print("packaging checks passed")

@@ -1,10 +1,12 @@
 ; The Windows installer: the program folder into Program Files, shortcuts in the Start menu and
 ; on the desktop, and an uninstaller that Settings and the control panel list. Made by
 ; scripts/windows.sh with
-;   makensis -DVERSION=1.0.0 -DPROGRAM_DIR=<folder> -DICON=<icon.ico> -DFILES=<files.nsh>
+;   makensis -DVERSION=1.0.0 -DINSTALL=<install.nsh> -DICON=<icon.ico> -DFILES=<files.nsh>
 ;            -DOUTFILE=<installer.exe> installer.nsi
-; FILES lists the program folder's files and folders for the uninstaller, which removes those
-; and nothing else: the folder chosen may hold more than this program.
+; INSTALL puts the program folder's files in place, one by one in a fixed order, so that the
+; same folder always gives the same installer. FILES lists the folder's files and folders for the
+; uninstaller, which removes those and nothing else: the folder chosen may hold more than this
+; program.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -52,7 +54,9 @@ FunctionEnd
 
 Section "install"
   SetOutPath "$INSTDIR"
-  File /r "${PROGRAM_DIR}\*.*"
+  !include "${INSTALL}"
+  ; The shortcuts start the program in its own folder.
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; Shortcuts for every user of the machine.
   SetShellVarContext all
