@@ -42,11 +42,11 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y --no-install-recommend
 # The work tree without git's folder and what .gitignore leaves out (build folders), which need
 # not be a git checkout: scripts/test-on-debian.sh copies it without one.
 rm -rf "$folder"
-mkdir -p "$folder/src"
-tar --exclude=./.git --exclude='./build*' --exclude=__pycache__ -cf - . | tar -C "$folder/src" -xf -
+mkdir -p "$folder/hygiene-inspection"
+tar --exclude=./.git --exclude='./build*' --exclude=__pycache__ -cf - . | tar -C "$folder/hygiene-inspection" -xf -
 
 start=$SECONDS
-(cd "$folder/src" && dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
+(cd "$folder/hygiene-inspection" && dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
   { tail -n 40 "$folder/build.log" >&2; echo "package.sh: the build failed; $folder/build.log" >&2; exit 1; }
 echo "package.sh: dpkg-buildpackage took $((SECONDS - start)) s"
 changes=$(ls "$folder"/*.changes)
