@@ -45,14 +45,7 @@ if [ -n "$within" ]; then
   exit "$status"
 fi
 
-missing=()
-for p in debootstrap qemu-user-static binfmt-support; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash "$root/scripts/install-packages.sh" debootstrap qemu-user-static binfmt-support
 binfmt=/proc/sys/fs/binfmt_misc
 [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
 [ -e "$binfmt/qemu-aarch64" ] || update-binfmts --enable qemu-aarch64

@@ -26,14 +26,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 tools=(dpkg-dev lintian file desktop-file-utils appstream python3)
 $autopkgtest && tools+=(autopkgtest)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-packages.sh "${tools[@]}"
 profiles=()
 [ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")
 DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y --no-install-recommends \

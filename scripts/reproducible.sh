@@ -20,16 +20,7 @@ fi
   { echo "usage: scripts/reproducible.sh [FIRST] | --windows" >&2; exit 2; }
 again=$root/build-reproducible/a/second
 
-missing=()
-for p in faketime diffoscope-minimal; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-packages.sh faketime diffoscope-minimal
 
 # The second build's surroundings.
 varied() {

@@ -19,8 +19,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exec sudo -- "$0" "$release" "$@"
 fi
 
-command -v debootstrap >/dev/null ||
-  { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y debootstrap; }
+bash "$root/scripts/install-packages.sh" debootstrap
 
 . "$root/scripts/debian-archive.sh" "$release"
 
