@@ -239,10 +239,10 @@ constexpr std::array<ControlKind, 9> kinds{{
     //  kind              build            tab stop raises drawn  own properties read, written
     {Kind::EditBox,    buildEditBox,    true,    true,  true,  readEditBox,    writeEditBox},
     {Kind::Label,      buildLabel,      false,   false, true,  readLabel,      writeLabel},
-    {Kind::Button,     buildButton,     true,    true,  true,  readNothing,  writeNothing},
+    {Kind::Button,     buildButton,     true,    true,  true,  readNothing,    writeNothing},
     {Kind::RadioBox,   buildRadioBox,   true,    true,  true,  readRadioBox,   writeNothing},
-    {Kind::GroupBox,   buildGroupBox,   false,   true,  true,  readNothing,  writeNothing},
-    {Kind::PicBox,     buildPicBox,     false,   false, true,  readNothing,  writeNothing},
+    {Kind::GroupBox,   buildGroupBox,   false,   true,  true,  readNothing,    writeNothing},
+    {Kind::PicBox,     buildPicBox,     false,   false, true,  readNothing,    writeNothing},
     {Kind::TransLabel, buildLabel,      false,   false, true,  readLabel,      writeLabel},
     {Kind::Timer,      buildTimer,      false,   true,  false, readTimer,      writeTimer},
     {Kind::HtmlViewer, buildHtmlViewer, true,    false, true,  readHtmlViewer, writeHtmlViewer},
