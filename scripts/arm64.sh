@@ -51,7 +51,7 @@ binfmt=/proc/sys/fs/binfmt_misc
 [ -e "$binfmt/qemu-aarch64" ] || update-binfmts --enable qemu-aarch64
 
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-. "$root/scripts/debian-archive.sh" "$release"
+. "$root/scripts/debian-system.sh" "$release"
 cache=${INSPECTION_ARM64_CACHE:-/var/cache/hygiene-inspection/arm64}
 system=$cache/$release
 out=$root/build-arm64
@@ -70,25 +70,13 @@ if [ ! -e "$system/.made" ]; then
   touch "$system/.made"
 fi
 
-mounted=()
 cleanup() {
-  local at
-  for ((at = ${#mounted[@]} - 1; at >= 0; at--)); do
-    umount -l "${mounted[at]}" 2>/dev/null || true
-  done
+  unmount_system
   rm -rf --one-file-system "$system/build"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
-for place in proc sys dev dev/pts; do
-  mount --bind "/$place" "$system/$place"
-  mounted+=("$system/$place")
-done
-for place in dev/shm run tmp; do
-  mount -t tmpfs tmpfs "$system/$place"
-  mounted+=("$system/$place")
-done
-chmod 1777 "$system/tmp" "$system/dev/shm"
+mount_system "$system"
 
 rm -rf --one-file-system "$system/build"
 mkdir -p "$system/build/src"

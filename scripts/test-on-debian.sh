@@ -21,16 +21,12 @@ fi
 
 bash "$root/scripts/install-packages.sh" debootstrap
 
-. "$root/scripts/debian-archive.sh" "$release"
+. "$root/scripts/debian-system.sh" "$release"
 
 scratch=$(mktemp -d "${TMPDIR:-/var/tmp}/test-on-debian.XXXXXX")
 system=$scratch/$release
-mounted=()
 cleanup() {
-  local at
-  for ((at = ${#mounted[@]} - 1; at >= 0; at--)); do
-    umount -l "${mounted[at]}" 2>/dev/null || true
-  done
+  unmount_system
   rm -rf --one-file-system "$scratch"
 }
 trap cleanup EXIT
@@ -40,15 +36,7 @@ debootstrap --variant=minbase "$release" "$system" "$archive" >"$scratch/deboots
   { tail -n 20 "$scratch/debootstrap.log" >&2; exit 1; }
 echo "$sources" >"$system/etc/apt/sources.list"
 
-for place in proc sys dev dev/pts; do
-  mount --bind "/$place" "$system/$place"
-  mounted+=("$system/$place")
-done
-for place in dev/shm run tmp; do
-  mount -t tmpfs tmpfs "$system/$place"
-  mounted+=("$system/$place")
-done
-chmod 1777 "$system/tmp" "$system/dev/shm"
+mount_system "$system"
 
 # The work tree as git sees it, committed or not, without the build folders.
 mkdir "$system/src"
