@@ -123,7 +123,13 @@ QString decode(const QByteArray& bytes)
     const auto at = [&bytes](qsizetype index) { return int(quint8(bytes.at(index))); };
     QString text;
     const auto append = [&text](int character) {
-        text += QChar::fromUcs4(character < 0 ? 0xFFFD : char32_t(character));
+        const char32_t c = character < 0 ? 0xFFFD : char32_t(character);
+        if (QChar::requiresSurrogates(c)) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(char16_t(c));
+        }
     };
     qsizetype index = 0;
     while (index < bytes.size()) {

@@ -54,7 +54,7 @@ inline bool isExactTie(double value)
 // modulo 2^32 at every step.
 inline int referenceWholeNumber(const QByteArray& bytes)
 {
-    const QList<uint> codePoints = gb18030_model::decode(bytes).toUcs4();
+    const auto codePoints = gb18030_model::decode(bytes).toUcs4();
     QList<uint> mapped;
     for (uint c : codePoints) {
         if (c == 0x3000)

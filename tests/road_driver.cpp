@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -132,8 +133,13 @@ void pressOn(QWidget* window, QPoint at)
 
 void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    if (QWindow* handle = handleOf(window, "a key"))
-        QTest::keyClick(handle, key, modifiers);
+    // A key that closes the window deletes it before its release: the release then goes
+    // nowhere, as on a real screen.
+    if (QPointer<QWindow> handle = handleOf(window, "a key")) {
+        QTest::keyPress(handle, key, modifiers);
+        if (handle)
+            QTest::keyRelease(handle, key, modifiers);
+    }
 }
 
 void typeKeys(QWidget* window, const QString& text)

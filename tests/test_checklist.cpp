@@ -229,8 +229,7 @@ void ChecklistTest::window()
         checklist()->close();
     });
     steps.whenGone(ChecklistWindow);
-    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }),
-             qPrintable(steps.failure()));
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }), qPrintable(steps.failure()));
     QVERIFY(main()->isEnabled());
 }
 
@@ -360,7 +359,7 @@ void ChecklistTest::arrowKeys()
     QVERIFY(first->isChecked());
     QCOMPARE(QApplication::focusWidget(), first);
     const QList<QRadioButton*> set =
-        first->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        first->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (const QString& name : lands) {
         pressKey(checklist(), Qt::Key(key));
         QCOMPARE(QApplication::focusWidget()->objectName(), name);
@@ -492,8 +491,7 @@ void ChecklistTest::submitDisablesAndOpensDeductions()
     });
     steps.whenGone(ChecklistWindow,
                    [&] { steps.check(main()->isEnabled(), "the main window is back"); });
-    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }),
-             qPrintable(steps.failure()));
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }), qPrintable(steps.failure()));
     QCOMPARE(classScore, 0.0);
 }
 

@@ -18,7 +18,6 @@
 #include <memory>
 
 using namespace road;
-using namespace Qt::StringLiterals;
 
 namespace {
 const QString yes = QStringLiteral("是");
@@ -282,7 +281,7 @@ void DeductionsTest::arrowKeys()
                                auto* first = control<QRadioButton>(DeductionWindow, start);
                                click(first);
                                const auto set = first->parentWidget()->findChildren<QRadioButton*>(
-                                   Qt::FindDirectChildrenOnly);
+                                   QString(), Qt::FindDirectChildrenOnly);
                                for (int i = 0; i < lands.size(); ++i) {
                                    pressKey(deductions(), Qt::Key(key));
                                    focus << QApplication::focusWidget()->objectName();
@@ -551,11 +550,12 @@ void DeductionsTest::deductionBoxFromInputMethod_data()
 {
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("digits") << u"-25"_s << u"-25"_s;
-    QTest::newRow("letters") << u"ab"_s << u""_s;
-    QTest::newRow("mixed") << u"1a2"_s << u"12"_s;
-    QTest::newRow("full-width digits") << u"１２"_s << u""_s;
-    QTest::newRow("emoji and zero-width space") << u"1\U0001F600\u200B2"_s << u"12"_s;
+    QTest::newRow("digits") << QStringLiteral("-25") << QStringLiteral("-25");
+    QTest::newRow("letters") << QStringLiteral("ab") << QStringLiteral("");
+    QTest::newRow("mixed") << QStringLiteral("1a2") << QStringLiteral("12");
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << QStringLiteral("");
+    QTest::newRow("emoji and zero-width space")
+        << QStringLiteral("1\U0001F600\u200B2") << QStringLiteral("12");
 }
 
 void DeductionsTest::deductionBoxFromInputMethod()
@@ -581,13 +581,13 @@ void DeductionsTest::bonusBox_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("committed"); // by an input method
     QTest::addColumn<double>("added");
-    QTest::newRow("3.9") << u"3.9"_s << u""_s << 3.0;
-    QTest::newRow("letters") << u"abc"_s << u""_s << 0.0;
-    QTest::newRow("-2") << u"-2"_s << u""_s << -2.0;
-    QTest::newRow("2^32 + 3") << u"4294967299"_s << u""_s << 3.0;
-    QTest::newRow("2^31") << u"2147483648"_s << u""_s << -2147483648.0;
-    QTest::newRow("full-width digits") << u""_s << u"１２"_s << 12.0;
-    QTest::newRow("empty") << u""_s << u""_s << 0.0;
+    QTest::newRow("3.9") << QStringLiteral("3.9") << QStringLiteral("") << 3.0;
+    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("") << 0.0;
+    QTest::newRow("-2") << QStringLiteral("-2") << QStringLiteral("") << -2.0;
+    QTest::newRow("2^32 + 3") << QStringLiteral("4294967299") << QStringLiteral("") << 3.0;
+    QTest::newRow("2^31") << QStringLiteral("2147483648") << QStringLiteral("") << -2147483648.0;
+    QTest::newRow("full-width digits") << QStringLiteral("") << QStringLiteral("１２") << 12.0;
+    QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("") << 0.0;
 }
 
 void DeductionsTest::bonusBox()

@@ -4,11 +4,11 @@
 #include "base/text.h"
 #include "frame/caret.h"
 #include "frame/looks.h"
+#include "platform/qt_version.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -239,7 +239,7 @@ private slots:
 
         QCOMPARE(font.families().size(), 1);
         const QString family = font.families().first();
-        QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+        QVERIFY2(qtversion::fontFamilies().contains(family), qPrintable(family));
         const QFontInfo found(font);
         QCOMPARE(found.family(), family);
         QVERIFY(found.exactMatch());

@@ -22,7 +22,6 @@
 #include <memory>
 
 using namespace road;
-using namespace Qt::StringLiterals;
 
 namespace {
 const QString loadingText = QStringLiteral("正在加载时间...............");
@@ -218,7 +217,7 @@ void MainWindowTest::noOtherControls()
     for (const Row& row : controls)
         expected << QString::fromUtf8(row.name);
     QStringList found;
-    for (QWidget* child : main()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : main()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         found << child->objectName();
     expected.sort();
     found.sort();
@@ -269,9 +268,12 @@ void MainWindowTest::typedTextIsShapedWhereItNeedsIt_data()
     QTest::addColumn<QString>("shaped");
     for (const char* box : {"编辑框1", "编辑框5"}) {
         const QString name = QString::fromUtf8(box);
-        QTest::addRow("%s: Arabic lam and alef", box) << name << u"لا"_s << u"ﻻ"_s;
-        QTest::addRow("%s: e and a combining acute", box) << name << u"e\u0301"_s << u"é"_s;
-        QTest::addRow("%s: Arabic after Chinese", box) << name << u"卫生 بيت"_s << u"卫生 ﺑﻴﺖ"_s;
+        QTest::addRow("%s: Arabic lam and alef", box)
+            << name << QStringLiteral("لا") << QStringLiteral("ﻻ");
+        QTest::addRow("%s: e and a combining acute", box)
+            << name << QStringLiteral("e\u0301") << QStringLiteral("é");
+        QTest::addRow("%s: Arabic after Chinese", box)
+            << name << QStringLiteral("卫生 بيت") << QStringLiteral("卫生 ﺑﻴﺖ");
     }
 }
 
@@ -295,12 +297,12 @@ void MainWindowTest::typedTextIsShapedWhereItNeedsIt()
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
-        QList<quint32> glyphs;
+        QVector<quint32> glyphs;
         for (const QGlyphRun& run : layout.glyphRuns())
             glyphs += run.glyphIndexes();
         return glyphs;
     };
-    const QList<quint32> expected = glyphsOf(shaped);
+    const QVector<quint32> expected = glyphsOf(shaped);
     if (expected.contains(0))
         QSKIP("no installed font has the shaped forms");
     QCOMPARE(glyphsOf(typed), expected);

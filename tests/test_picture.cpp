@@ -252,8 +252,8 @@ void PictureTest::rejectsDamagedPictures_data()
     noFrame.replace(QByteArray("\xFF\xC0", 2), QByteArray("\xFF\x01", 2));
     QByteArray zeroWidth = colour;
     const qsizetype frame = colour.indexOf(QByteArray("\xFF\xC0", 2));
-    zeroWidth[frame + 7] = 0; // width is at offset 7 and 8 of the frame header
-    zeroWidth[frame + 8] = 0;
+    zeroWidth.data()[frame + 7] = 0; // width is at offset 7 and 8 of the frame header
+    zeroWidth.data()[frame + 8] = 0;
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not a picture") << QByteArray("GIF89a this is not a JPEG at all");
@@ -342,7 +342,7 @@ void PictureTest::survivesFlippedBytes()
         int rejected = 0;
         for (qsizetype i = 0; i < jpeg.size(); ++i) {
             QByteArray flipped = jpeg;
-            flipped[i] = char(~flipped[i]);
+            flipped.data()[i] = char(~jpeg.at(i));
             const QImage image = decodeJpeg(flipped, QSize(96, 64));
             QVERIFY2(image.isNull() || image.size() == QSize(96, 64),
                      qPrintable(QString("%1 flipped at %2").arg(file).arg(i)));

@@ -26,7 +26,10 @@ QString joined(const QList<qint64>& values)
 
 QList<qint64> zeros(int n)
 {
-    return QList<qint64>(n, 0);
+    QList<qint64> list;
+    for (int i = 0; i < n; ++i)
+        list.append(0);
+    return list;
 }
 
 QWidget* sorter()
@@ -70,8 +73,8 @@ void SortTest::window()
                      [&] {
                          checkDialogFrame(steps, SortWindow, QStringLiteral("数字排序 "));
                          int named = 0;
-                         for (QWidget* child :
-                              sorter()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                         for (QWidget* child : sorter()->findChildren<QWidget*>(
+                                  QString(), Qt::FindDirectChildrenOnly))
                              named += !child->objectName().isEmpty();
                          steps.check(named == 21, QStringLiteral("%1 controls").arg(named));
                      }),
@@ -131,7 +134,8 @@ void SortTest::pointers()
 {
     QVERIFY(m_frame->loadWindow(SortWindow, false));
     QCOMPARE(pointerAt(sorter(), QPoint(120, 216)).shape(), Qt::ArrowCursor);
-    for (QWidget* widget : sorter()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* widget :
+         sorter()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QRect area = widget->geometry();
         for (QPoint at : {area.center(), area.topLeft() + QPoint(3, 3)})
             QVERIFY2(pointerAt(sorter(), at).shape() == Qt::ArrowCursor,
@@ -165,7 +169,9 @@ void SortTest::sorting_data()
                                            QList<qint64>{1, 2147483647});
     QTest::newRow("no number is 0") << QStringList{"abc", "3.9", "-", " 8", "+4", "12x"}
                                     << joined(zeros(15) + QList<qint64>{3, 4, 8, 12});
-    QStringList last(19, QString());
+    QStringList last;
+    for (int box = 0; box < 19; ++box)
+        last.append(QString());
     last[18] = "-1";
     QTest::newRow("box 19 counts") << last << joined(QList<qint64>{-1} + zeros(18));
 }

@@ -1,6 +1,7 @@
 #include "gb18030_model.h"
 #include "models.h"
 #include "support.h"
+#include "text_cases.h"
 
 #include "base/date_time.h"
 #include "base/numbers.h"
@@ -12,8 +13,6 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +23,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -40,37 +41,6 @@ QByteArray gb18030(const QString& string)
 Text textOfBytes(const QByteArray& bytes)
 {
     return Text::fromBytes(bytes.toStdString());
-}
-
-// The system's ICU converter through Qt, where Qt has one.
-QString icuDecoded(const QByteArray& bytes)
-{
-    QStringDecoder decoder("GB18030");
-    return decoder.decode(bytes);
-}
-
-QByteArray icuEncoded(const QString& string)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(string);
-}
-
-QString decoded(const QByteArray& bytes)
-{
-    return textOfBytes(bytes).toQString();
-}
-
-QByteArray encoded(const QString& string)
-{
-    return bytesOf(Text::fromQString(string));
-}
-
-QString unitsOf(const QString& string)
-{
-    QStringList units;
-    for (const QChar unit : string)
-        units += QString::number(unit.unicode(), 16).toUpper().rightJustified(4, u'0');
-    return units.join(u' ');
 }
 
 // The expected text of k / 2, worked out in integer arithmetic: the value is m / 10
@@ -117,14 +87,6 @@ QByteArray expectedHalf(std::int64_t k)
     return result;
 }
 
-QByteArray twoBytes(unsigned code)
-{
-    QByteArray result;
-    result += static_cast<char>(code >> 8);
-    result += static_cast<char>(code & 0xFF);
-    return result;
-}
-
 } // namespace
 
 class TestText : public QObject {
@@ -139,7 +101,6 @@ private slots:
     void everyCodeAsTheMapping();
     void everyCharacterAsTheMapping();
     void randomTextsAsTheMapping();
-    void icuDiffersByItsEditionAlone();
     void windowTextsStayInGbk();
     void doubles_data();
     void doubles();
@@ -208,12 +169,13 @@ void TestText::malformedBytes_data()
     QTest::newRow("four, 2 bytes") << QByteArray("\x81\x30"
                                                  "A")
                                    << bad + u'0' + u'A';
-    QTest::newRow("four, two-byte after") << QByteArray("\x81\x30\x81\x41") << bad + u'0' + u'丄';
+    QTest::newRow("four, two-byte after")
+        << QByteArray("\x81\x30\x81\x41") << bad + u'0' + QChar(u'丄');
     QTest::newRow("four, third 80") << QByteArray("\x81\x30\x80\x30") << bad + u'0' + bad + u'0';
     QTest::newRow("four, third FF") << QByteArray("\x81\x30\xFF\x30") << bad + u'0' + bad + u'0';
     QTest::newRow("four, fourth 3A") << QByteArray("\x81\x30\x81\x3A") << bad + u'0' + bad + u':';
     QTest::newRow("four, fourth lead")
-        << QByteArray("\x81\x30\x81\x81\x30") << bad + u'0' + u'亖' + u'0';
+        << QByteArray("\x81\x30\x81\x81\x30") << bad + u'0' + QChar(u'亖') + u'0';
     // Whole four-byte codes that stand for nothing.
     QTest::newRow("after U+FFFF") << QByteArray("\x84\x31\xA5\x30") << bad;
     QTest::newRow("between the parts") << QByteArray("\x8F\x39\xFE\x39") << bad;
@@ -308,16 +270,16 @@ void TestText::everyCodeAsTheMapping()
 void TestText::everyCharacterAsTheMapping()
 {
     // Every Unicode scalar value in one text, and back.
-    QList<char32_t> codePoints;
+    std::vector<char32_t> codePoints;
     for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint)
         if (codePoint < 0xD800 || codePoint > 0xDFFF)
-            codePoints.append(codePoint);
-    const QString all = QString::fromUcs4(codePoints.constData(), codePoints.size());
+            codePoints.push_back(codePoint);
+    const QString all = QString::fromUcs4(codePoints.data(), int(codePoints.size()));
     const QByteArray bytes = encoded(all);
     QVERIFY(bytes == gb18030_model::encode(all));
     QVERIFY(decoded(bytes) == all);
     // One at a time: a character must not depend on what went before it.
-    for (char32_t codePoint : std::as_const(codePoints).first(0x10000 - 0x800)) {
+    for (const char32_t codePoint : std::span(codePoints).first(0x10000 - 0x800)) {
         // One character, U+FEFF too, which fromUcs4 would take for a byte-order mark.
         const QString one(1, QChar(char16_t(codePoint)));
         if (encoded(one) != gb18030_model::codeOf(codePoint))
@@ -359,112 +321,6 @@ void TestText::randomTextsAsTheMapping()
                                       QString::fromLatin1(encoded(string).toHex(' ')),
                                       QString::fromLatin1(expectedBytes.toHex(' ')))));
     }
-}
-
-namespace {
-
-// The 18 codes in which the 2022 edition of GB18030 differs from the 2005 one: a two-byte
-// code that stood for a private-use character now stands for a standard one, whose four-byte
-// code in turn stands for the private-use character.
-struct EditionChange {
-    unsigned twoByte;
-    char16_t privateUse;
-    char16_t standard;
-    QByteArray fourByte;
-};
-const EditionChange editionChanges[] = {
-    {0xA6D9, 0xE78D, 0xFE10, "\x84\x31\x82\x36"}, {0xA6DA, 0xE78E, 0xFE12, "\x84\x31\x82\x38"},
-    {0xA6DB, 0xE78F, 0xFE11, "\x84\x31\x82\x37"}, {0xA6DC, 0xE790, 0xFE13, "\x84\x31\x82\x39"},
-    {0xA6DD, 0xE791, 0xFE14, "\x84\x31\x83\x30"}, {0xA6DE, 0xE792, 0xFE15, "\x84\x31\x83\x31"},
-    {0xA6DF, 0xE793, 0xFE16, "\x84\x31\x83\x32"}, {0xA6EC, 0xE794, 0xFE17, "\x84\x31\x83\x33"},
-    {0xA6ED, 0xE795, 0xFE18, "\x84\x31\x83\x34"}, {0xA6F3, 0xE796, 0xFE19, "\x84\x31\x83\x35"},
-    {0xFE59, 0xE81E, 0x9FB4, "\x82\x35\x90\x37"}, {0xFE61, 0xE826, 0x9FB5, "\x82\x35\x90\x38"},
-    {0xFE66, 0xE82B, 0x9FB6, "\x82\x35\x90\x39"}, {0xFE67, 0xE82C, 0x9FB7, "\x82\x35\x91\x30"},
-    {0xFE6D, 0xE832, 0x9FB8, "\x82\x35\x91\x31"}, {0xFE7E, 0xE843, 0x9FB9, "\x82\x35\x91\x32"},
-    {0xFE90, 0xE854, 0x9FBA, "\x82\x35\x91\x33"}, {0xFEA0, 0xE864, 0x9FBB, "\x82\x35\x91\x34"},
-};
-
-QString hexOf(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toHex()).toUpper();
-}
-
-QString decodingDifference(const QByteArray& code, const QString& ours, const QString& icu)
-{
-    return QStringLiteral("%1 decodes to %2, ICU %3").arg(hexOf(code), unitsOf(ours), unitsOf(icu));
-}
-
-QString encodingDifference(char16_t unit, const QByteArray& ours, const QByteArray& icu)
-{
-    return QStringLiteral("U+%1 encodes to %2, ICU %3")
-        .arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'), hexOf(ours), hexOf(icu));
-}
-
-} // namespace
-
-void TestText::icuDiffersByItsEditionAlone()
-{
-    if (!QStringDecoder("GB18030").isValid())
-        QSKIP("this Qt has no ICU converter to compare with");
-
-    // Every whole code and every character of the BMP, against the system's ICU.
-    QStringList differences;
-    const auto compareDecoding = [&differences](const QByteArray& code) {
-        const QString ours = decoded(code);
-        const QString icu = icuDecoded(code);
-        if (ours != icu)
-            differences += decodingDifference(code, ours, icu);
-    };
-    for (int first = 0; first < 0x100; ++first) {
-        compareDecoding(QByteArray(1, char(first)));
-        for (int second = 0x40; second <= 0xFE && first >= 0x81 && first <= 0xFE; ++second)
-            if (second != 0x7F)
-                compareDecoding(QByteArray(1, char(first)) + char(second));
-    }
-    for (char32_t unit = 0x80; unit < 0x10000; ++unit) {
-        const QByteArray code = gb18030_model::codeOf(unit);
-        if (code.size() == 4)
-            compareDecoding(code);
-        if (unit >= 0xD800 && unit <= 0xDFFF)
-            continue;
-        const QString one{QChar(char16_t(unit))};
-        const QByteArray ours = encoded(one);
-        const QByteArray icu = icuEncoded(one);
-        if (ours != icu)
-            differences += encodingDifference(char16_t(unit), ours, icu);
-    }
-
-    // ICU's edition shows in the first changed code.
-    QStringList expected;
-    if (icuDecoded("\xA6\xD9") == QString(QChar(0xE78D))) {
-        // The 2005 edition (ICU before 73): the 18 changes, both ways.
-        for (const EditionChange& change : editionChanges) {
-            const QByteArray twoByte = twoBytes(change.twoByte);
-            expected += decodingDifference(twoByte, QString(QChar(change.standard)),
-                                           QString(QChar(change.privateUse)));
-            expected += decodingDifference(change.fourByte, QString(QChar(change.privateUse)),
-                                           QString(QChar(change.standard)));
-            expected += encodingDifference(change.standard, twoByte, change.fourByte);
-            expected += encodingDifference(change.privateUse, change.fourByte, twoByte);
-        }
-    } else {
-        // The 2022 edition as ICU 73 and later implement it: the two-byte codes agree, but ICU
-        // keeps decoding the four-byte codes to the standard characters and encodes the
-        // private-use ones to the two-byte codes, so those never come back. It also reads A3A0
-        // as the ideographic space, which A1A1 already is, and a lone 80 as the euro sign, as
-        // Windows' code page 936 does; the standard gives A3A0 U+E5E5 and 80 nothing.
-        for (const EditionChange& change : editionChanges) {
-            expected += decodingDifference(change.fourByte, QString(QChar(change.privateUse)),
-                                           QString(QChar(change.standard)));
-            expected +=
-                encodingDifference(change.privateUse, change.fourByte, twoBytes(change.twoByte));
-        }
-        expected += decodingDifference("\x80", QString(QChar(0xFFFD)), QString(QChar(0x20AC)));
-        expected += decodingDifference("\xA3\xA0", QString(QChar(0xE5E5)), QString(QChar(0x3000)));
-    }
-    differences.sort();
-    expected.sort();
-    QCOMPARE(differences, expected);
 }
 
 void TestText::windowTextsStayInGbk()
@@ -653,7 +509,7 @@ void TestText::doublesAgainstPrintf()
         char decimal[64];
         std::snprintf(decimal, sizeof decimal, "%s%d.%012llu5e%d", random.bounded(2) ? "-" : "",
                       random.bounded(1, 10),
-                      static_cast<unsigned long long>(random.bounded(1000000000000ull)),
+                      static_cast<unsigned long long>(random.generate64() % 1000000000000ull),
                       random.bounded(-20, 20));
         check(std::strtod(decimal, nullptr));
         // Small dyadic fractions (many of them are exact ties, which are skipped here).

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds, from Debian's own source packages, the Qt and libjpeg-turbo
-# that the Windows build of the program links, into a cache outside the work
+# that a Windows build of the program links, into a cache outside the work
 # tree:
 #
-#   prefix=$(bash scripts/windows/build-deps.sh)
+#   prefix=$(bash scripts/windows/build-deps.sh [--arch x64|x86] [--if-built])
+#
+#   --arch x64  (the default) Qt 6 for 64-bit Windows 10 1809 and later, from
+#               qt6-base
+#   --arch x86  Qt 5.15 for 32-bit Windows, which runs on Windows 7 SP1 and
+#               later of either width, from qtbase-opensource-src
 #
 # Progress goes to stderr; the only line on stdout is the prefix, so
 # "| tail -1" or a plain $(...) both give it. A run that finds its prefix
@@ -18,23 +23,42 @@
 #                           from Debian builds into a new folder instead of
 #                           mixing with the old one.
 #
-# The cross Qt has to be the very version of the host's Qt: its build, and
+# The cross Qt 6 has to be the very version of the host's Qt: its build, and
 # every build of the program against it, runs the host's moc, rcc, uic and
-# syncqt from qt6-base-dev-tools.
+# syncqt from qt6-base-dev-tools. Qt 5 builds its own host tools into its
+# prefix; it is the version of qtbase5-dev that the host's apt offers.
 #
 # Qt's own translations (qtbase_zh_CN.qm) are not built here: .qm files are
 # the same on every platform, so the Windows package takes them from Debian's
-# qt6-translations-l10n on the host.
+# qt6-translations-l10n or qttranslations5-l10n on the host.
 #
-#   build-deps.sh --if-built  only tells: gives the prefix when it is complete, else exits
-#                             with 3 and builds nothing
+#   --if-built  only tells: gives the prefix when it is complete, else exits
+#               with 3 and builds nothing
 set -euo pipefail
 
+usage() { echo "usage: build-deps.sh [--arch x64|x86] [--if-built]" >&2; exit 2; }
 if_built=false
-[ "${1:-}" = --if-built ] && if_built=true
+arch=x64
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --if-built) if_built=true ;;
+    --arch)
+      [ "${2:-}" = x64 ] || [ "${2:-}" = x86 ] || usage
+      arch=$2
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
+done
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-triple=x86_64-w64-mingw32
+if [ "$arch" = x64 ]; then
+  processor=x86_64 qt_source=qt6-base qt_dev=qt6-base-dev compiler=g++-mingw-w64-x86-64-posix
+else
+  processor=i686 qt_source=qtbase-opensource-src qt_dev=qtbase5-dev compiler=g++-mingw-w64-i686-posix
+fi
+triple=$processor-w64-mingw32
 cache_root=${INSPECTION_WINDOWS_CACHE:-/var/cache/hygiene-inspection}
 src_list=/etc/apt/sources.list.d/hygiene-inspection-src.sources
 
@@ -94,13 +118,17 @@ timings=()
 # --- The tools, from Debian -------------------------------------------------
 
 packages=(
-  g++-mingw-w64-x86-64-posix  # Qt needs the posix thread model (std::thread)
+  "$compiler"                 # Qt needs the posix thread model (std::thread)
   mingw-w64-tools
   cmake ninja-build
   nasm                        # libjpeg-turbo's SIMD code
   dpkg-dev                    # dpkg-source, which applies Debian's patches
-  qt6-base-dev qt6-base-dev-tools
 )
+if [ "$arch" = x64 ]; then
+  packages+=(qt6-base-dev qt6-base-dev-tools)
+else
+  packages+=(make perl)       # Qt 5's configure, qmake's makefiles and syncqt
+fi
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -110,8 +138,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-gxx_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+gxx_version=$(dpkg-query -W -f='${Version}' "$compiler")
 # The libjpeg-turbo that the Linux build links (libjpeg62-turbo-dev), so the
 # program meets the same library on both systems.
 jpeg=$(candidate_source libjpeg62-turbo-dev)
@@ -122,10 +149,17 @@ fi
 [ -n "$jpeg" ] || die "apt knows no libjpeg62-turbo-dev"
 jpeg_source=${jpeg% *}
 jpeg_version=${jpeg#* }
+if [ "$arch" = x64 ]; then
+  qt_version=$(dpkg-query -W -f='${source:Version}' "$qt_dev")
+else
+  qt=$(candidate_source "$qt_dev")
+  [ -n "$qt" ] || die "apt knows no $qt_dev"
+  qt_version=${qt#* }
+fi
 
 # --- What gets built, and where ---------------------------------------------
 
-qt_options=(
+qt6_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF
@@ -159,6 +193,23 @@ qt_options=(
   # link of qwindows.dll in 6.4.)
   -DFEATURE_tabletevent=OFF
 )
+# The same choices for Qt 5's configure, which builds with qmake.
+qt5_options=(
+  -xplatform win32-g++ -device-option "CROSS_COMPILE=$triple-"
+  -opensource -confirm-license -release -shared -silent
+  -nomake examples -nomake tests
+  -no-feature-network -no-feature-sql -no-sql-sqlite -no-sql-odbc
+  -no-feature-printer -no-feature-concurrent -no-feature-xml -no-dbus
+  -no-opengl -no-direct2d -no-feature-vulkan
+  -no-icu -no-zstd -no-openssl -no-pkg-config
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype
+  -no-feature-tabletevent
+)
+if [ "$arch" = x64 ]; then
+  qt_options=("${qt6_options[@]}")
+else
+  qt_options=("${qt5_options[@]}")
+fi
 jpeg_options=(
   -DCMAKE_BUILD_TYPE=Release
   # Static, so the program carries no libjpeg DLL of its own.
@@ -277,7 +328,7 @@ derive_source_entries() {
 }
 
 step_start "source entries"
-if ! have_source qt6-base "$qt_version" || ! have_source "$jpeg_source" "$jpeg_version"; then
+if ! have_source "$qt_source" "$qt_version" || ! have_source "$jpeg_source" "$jpeg_version"; then
   entries=$(derive_source_entries)
   if [ -n "$entries" ]; then
     say "adding Debian's source entries as $src_list"
@@ -287,7 +338,7 @@ if ! have_source qt6-base "$qt_version" || ! have_source "$jpeg_source" "$jpeg_v
   apt_get update
   # The archive keeps only its current version: an older qt6-base-dev here
   # needs upgrading first.
-  have_source qt6-base "$qt_version" || die "no source of qt6-base $qt_version in apt's sources (upgrade qt6-base-dev?)"
+  have_source "$qt_source" "$qt_version" || die "no source of $qt_source $qt_version in apt's sources (upgrade $qt_dev?)"
   have_source "$jpeg_source" "$jpeg_version" || die "no source of $jpeg_source $jpeg_version in apt's sources"
 fi
 step_end
@@ -308,7 +359,7 @@ unpack() {  # source version
 }
 
 step_start "sources"
-unpack qt6-base "$qt_version"
+unpack "$qt_source" "$qt_version"
 unpack "$jpeg_source" "$jpeg_version"
 step_end
 
@@ -326,24 +377,48 @@ cd "$work"
 mkdir -p "$prefix"
 # Qt's qt.toolchain.cmake, which consumers use, loads the toolchain it was
 # built with from the path it had then: give it a copy that lives as long as
-# the prefix, not one in a work tree that may move.
-install -m 644 "$here/mingw-w64.cmake" "$prefix/mingw-w64.cmake"
+# the prefix, not one in a work tree that may move. The copy names the
+# processor, so that a build for Qt 5, which has no qt.toolchain.cmake, takes
+# it as its toolchain file as it stands.
+{ echo "set(INSPECTION_WINDOWS_PROCESSOR $processor)"; cat "$here/mingw-w64.cmake"; } >"$prefix/mingw-w64.cmake"
 toolchain=(-DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" -DINSPECTION_WINDOWS_PREFIX="$prefix"
            -DCMAKE_INSTALL_PREFIX="$prefix")
 
 # Qt once installed is kept even if what follows fails: a run after that
 # starts at libjpeg-turbo.
-if [ ! -f "$prefix/.qt-installed" ]; then
+if [ ! -f "$prefix/.qt-installed" ] && [ "$arch" = x64 ]; then
   step_start "Qt configure"
-  run cmake -S "$work/src/qt6-base" -B "$work/qt-build" -G Ninja "${toolchain[@]}" "${qt_options[@]}"
+  run cmake -S "$work/src/$qt_source" -B "$work/qt-build" -G Ninja "${toolchain[@]}" "${qt_options[@]}"
   step_end
 
   step_start "Qt build and install"
   run cmake --build "$work/qt-build" --parallel "$jobs"
   run cmake --install "$work/qt-build"
   step_end
-  for f in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Test.dll plugins/platforms/qwindows.dll \
-           lib/cmake/Qt6/qt.toolchain.cmake; do
+  qt_files=(bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Test.dll lib/cmake/Qt6/qt.toolchain.cmake)
+elif [ ! -f "$prefix/.qt-installed" ]; then
+  # qmake's makefiles call the compilers by the plain triple: point that at
+  # the posix flavour. An interrupted build resumes with make where it stopped,
+  # since configuring again would rebuild everything.
+  mkdir -p "$work/tools" "$work/qt-build"
+  for tool in gcc g++; do ln -sf "/usr/bin/$triple-$tool-posix" "$work/tools/$triple-$tool"; done
+  export PATH=$work/tools:$PATH
+  if [ ! -f "$work/qt-build/.configured" ]; then
+    step_start "Qt configure"
+    (cd "$work/qt-build" && run "$work/src/$qt_source/configure" -prefix "$prefix" "${qt_options[@]}")
+    touch "$work/qt-build/.configured"
+    step_end
+  fi
+
+  step_start "Qt build and install"
+  run make -C "$work/qt-build" -j "$jobs"
+  run make -C "$work/qt-build" install
+  step_end
+  qt_files=(bin/Qt5Core.dll bin/Qt5Gui.dll bin/Qt5Widgets.dll bin/Qt5Test.dll lib/cmake/Qt5/Qt5Config.cmake
+            plugins/styles/qwindowsvistastyle.dll)
+fi
+if [ ! -f "$prefix/.qt-installed" ]; then
+  for f in "${qt_files[@]}" plugins/platforms/qwindows.dll; do
     [ -f "$prefix/$f" ] || die "Qt installed no $f"
   done
   touch "$prefix/.qt-installed"
@@ -362,9 +437,9 @@ cd "$cache_root"
 rm -rf "$work" || say "warning: could not remove $work"
 total=$(( $(date +%s) - t0 ))
 {
-  echo "qt6-base $qt_version"
+  echo "$qt_source $qt_version"
   echo "$jpeg_source $jpeg_version"
-  echo "g++-mingw-w64-x86-64-posix $gxx_version"
+  echo "$compiler $gxx_version"
   echo "options ${qt_options[*]} | ${jpeg_options[*]}"
   printf '%s\n' "${timings[@]}"
   echo "built $(date -u +%Y-%m-%dT%H:%M:%SZ) in $((total / 60))m$((total % 60))s"

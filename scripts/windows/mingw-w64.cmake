@@ -1,4 +1,7 @@
-# CMake toolchain for building for 64-bit Windows with Debian's mingw-w64.
+# CMake toolchain for building for Windows with Debian's mingw-w64: for
+# 64-bit Windows, or for 32-bit Windows when INSPECTION_WINDOWS_PROCESSOR is
+# i686 (the copy that scripts/windows/build-deps.sh puts into each prefix sets
+# it).
 #
 # The posix flavour of the compilers is the one Qt needs: the win32 flavour
 # has no std::thread, std::mutex or std::future.
@@ -10,10 +13,13 @@
 # A project that uses Qt's own $prefix/lib/cmake/Qt6/qt.toolchain.cmake gets
 # this file loaded through it and the prefix added by it.
 
+if(NOT INSPECTION_WINDOWS_PROCESSOR)
+  set(INSPECTION_WINDOWS_PROCESSOR x86_64)
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_SYSTEM_PROCESSOR ${INSPECTION_WINDOWS_PROCESSOR})
 
-set(_mingw_triple x86_64-w64-mingw32)
+set(_mingw_triple ${INSPECTION_WINDOWS_PROCESSOR}-w64-mingw32)
 set(CMAKE_C_COMPILER ${_mingw_triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_mingw_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${_mingw_triple}-windres)

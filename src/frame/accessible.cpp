@@ -1,6 +1,7 @@
 #include "frame/accessible.h"
 
 #include "frame/controls.h"
+#include "platform/qt_version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +89,7 @@ QMenu* menuOf(const QAction* action)
 {
     if (action->menu())
         return nullptr;
-    const QObjectList owners = action->associatedObjects();
+    const QObjectList owners = qtversion::associatedObjects(action);
     for (QObject* owner : owners) {
         if (auto* menu = qobject_cast<QMenu*>(owner))
             return menu;

@@ -43,7 +43,8 @@ RadioBox::RadioBox(const QString& caption, int order, QWidget* parent)
 
 QList<RadioBox*> RadioBox::setInKeyboardOrder() const
 {
-    QList<RadioBox*> set = parentWidget()->findChildren<RadioBox*>(Qt::FindDirectChildrenOnly);
+    QList<RadioBox*> set =
+        parentWidget()->findChildren<RadioBox*>(QString(), Qt::FindDirectChildrenOnly);
     std::sort(set.begin(), set.end(),
               [](const RadioBox* a, const RadioBox* b) { return a->m_order > b->m_order; });
     return set;
@@ -76,7 +77,10 @@ void RadioBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QList<RadioBox*> set = setInKeyboardOrder();
-    set.removeIf([this](RadioBox* r) { return r != this && (!r->isEnabled() || r->isHidden()); });
+    set.erase(std::remove_if(
+                  set.begin(), set.end(),
+                  [this](RadioBox* r) { return r != this && (!r->isEnabled() || r->isHidden()); }),
+              set.end());
     const int count = int(set.size());
     RadioBox* next = set[(set.indexOf(this) + step + count) % count];
     next->setFocus(Qt::OtherFocusReason);

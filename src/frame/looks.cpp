@@ -1,9 +1,9 @@
 #include "frame/looks.h"
 
 #include "frame/caret.h"
+#include "platform/qt_version.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -20,7 +20,7 @@ constexpr int guiFontPixels = 12;
 // that is not there, has Qt work out the fallbacks of each name it holds.
 QString installedFamily(std::initializer_list<const char*> families)
 {
-    static const QStringList installed = QFontDatabase::families();
+    static const QStringList installed = qtversion::fontFamilies();
     for (const char* family : families) {
         const QString name = QString::fromUtf8(family);
         if (installed.contains(name, Qt::CaseInsensitive))

@@ -67,7 +67,7 @@ void FrameWindow::nameForScreenReaders(const Control& control)
         if (name.endsWith(u'：'))
             name.chop(1);
         if (const auto* button = qobject_cast<QAbstractButton*>(control.widget.data()))
-            name = button->text() + u'：' + name;
+            name = button->text() + QChar(u'：') + name;
     }
     if (!name.isEmpty())
         control.widget->setAccessibleName(name);

@@ -27,7 +27,8 @@ public:
         setForegroundRole(QPalette::ToolTipText);
         setBackgroundRole(QPalette::ToolTipBase);
         setAutoFillBackground(!balloon);
-        setFrameStyle(balloon ? QFrame::NoFrame : QFrame::Box | QFrame::Plain);
+        setFrameShape(balloon ? QFrame::NoFrame : QFrame::Box);
+        setFrameShadow(QFrame::Plain);
         setContentsMargins(6, balloon ? 4 + stem : 2, 6, 4);
         m_hide.setSingleShot(true);
         connect(&m_hide, &QTimer::timeout, this, &QWidget::hide);
