@@ -23,8 +23,15 @@ done
 
 if $windows; then
   # The cross-build's own tools come with scripts/windows/build-deps.sh.
-  packages=(nsis zip qt6-translations-l10n dpkg-dev)
-  $tests && packages+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
+  packages=(nsis zip qt6-translations-l10n qttranslations5-l10n dpkg-dev)
+  if $tests; then
+    packages+=(wine wine64 xvfb openbox xfwm4 xdotool wmctrl x11-utils)
+    # The 32-bit program runs in a 32-bit wine prefix too, which takes wine's i386 half.
+    packages+=(wine32:i386)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture i386; else sudo dpkg --add-architecture i386; fi
+    fi
+  fi
 else
   packages=(
     # build

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs one test program built for Windows under wine, on Qt's windows platform, in the wine
 # prefix WINEPREFIX, with the DLLs it needs found in the folders of INSPECTION_WINE_DLL_PATH
-# (separated by ':'). Meant to run on an X server (run_x11.sh).
+# (separated by ':'). The prefix is 64-bit unless WINEARCH says win32, and reports the Windows
+# version INSPECTION_WINE_WINDOWS (win7, win10 …) where that is set. Meant to run on an X server
+# (run_x11.sh).
 #   run_wine.sh --prepare            makes the prefix afresh
 #   run_wine.sh PROGRAM [ARGS...]
 set -euo pipefail
 : "${WINEPREFIX:?run_wine.sh needs WINEPREFIX}"
-export WINEARCH=win64 WINEDEBUG=-all
+export WINEARCH=${WINEARCH:-win64} WINEDEBUG=-all
 # wine converts file names and window titles by the locale's character set: with none set, it
 # cannot write Chinese ones.
 export LC_ALL=C.UTF-8
@@ -18,6 +20,9 @@ unset QT_QPA_PLATFORM
 if [ "${1:-}" = --prepare ]; then
   rm -rf "$WINEPREFIX"
   wine wineboot --init
+  if [ -n "${INSPECTION_WINE_WINDOWS:-}" ]; then
+    wine winecfg -v "$INSPECTION_WINE_WINDOWS"
+  fi
   # A test that crashes ends with a backtrace on stderr instead of a dialog that waits forever.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
   wineserver --wait
