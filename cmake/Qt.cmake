@@ -6,6 +6,10 @@ find_package(QT NAMES Qt6 Qt5 REQUIRED COMPONENTS Core)
 if(QT_VERSION_MAJOR EQUAL 6)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test)
     qt_standard_project_setup()
+    # The resource compiler is the host's: it must not compress with zstd for a Qt built without.
+    if(NOT QT_FEATURE_zstd)
+        set(CMAKE_AUTORCC_OPTIONS --no-zstd)
+    endif()
     return()
 endif()
 
