@@ -14,11 +14,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
+#include <cstdlib>
 
 namespace road {
 
@@ -488,6 +489,20 @@ void checkDialogFrame(Steps& steps, WindowId id, const QString& caption)
     steps.check(w->windowFlags() & Qt::WindowCloseButtonHint, "a close button");
     steps.check(w->minimumSize() == w->maximumSize(), "fixed size");
     steps.check(!window(MainWindow)->isEnabled(), "the main window waits disabled");
+}
+
+bool placedOnScreen(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect whole = window->screen()->geometry();
+    const QRect area = window->screen()->availableGeometry();
+    const auto placed = [](int at, int length, int wholeStart, int wholeLength, int areaStart) {
+        if (length > wholeLength)
+            return at == areaStart;
+        return std::abs(at - (wholeStart + (wholeLength - length) / 2)) <= 1;
+    };
+    return placed(frame.x(), frame.width(), whole.x(), whole.width(), area.x()) &&
+           placed(frame.y(), frame.height(), whole.y(), whole.height(), area.y());
 }
 
 } // namespace road

@@ -216,5 +216,9 @@ bool runInWindow(Steps& steps, WindowId id, const QString& opener,
 // close button but no minimise or maximise button, a fixed size, and the main window waiting
 // disabled under it.
 void checkDialogFrame(Steps& steps, WindowId id, const QString& caption);
+// Whether the window, with its frame, stands centred on the screen along each side it fits in,
+// and at the start of the work area along a side it does not fit in: its title bar is then on
+// the screen.
+bool placedOnScreen(const QWidget* window);
 
 } // namespace road

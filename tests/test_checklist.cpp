@@ -176,6 +176,7 @@ class ChecklistTest : public ProgramTest {
 
 private slots:
     void window();
+    void placedOnScreen();
     void layout_data();
     void layout();
     void noOtherControls();
@@ -231,6 +232,19 @@ void ChecklistTest::window()
     steps.whenGone(ChecklistWindow);
     QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }), qPrintable(steps.failure()));
     QVERIFY(main()->isEnabled());
+}
+
+void ChecklistTest::placedOnScreen()
+{
+    // At a scale at which it is larger than the screen, as at 150 % on a 1280×1024 screen, the
+    // window keeps its title bar where the user can reach it.
+    Steps steps;
+    steps.whenUp(ChecklistWindow);
+    steps.then(
+        QStringLiteral("the checklist centred, or at the work area's start where it is larger"),
+        [this] { return road::placedOnScreen(checklist()); }, [this] { checklist()->close(); });
+    steps.whenGone(ChecklistWindow);
+    QVERIFY2(steps.drive([] { click(control(MainWindow, "按钮5")); }), qPrintable(steps.failure()));
 }
 
 void ChecklistTest::layout_data()
