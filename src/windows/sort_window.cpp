@@ -11,8 +11,11 @@ const char* inputBox(int k)
 {
     static const auto names = [] {
         std::array<std::string, 20> names;
-        for (int i = 1; i <= 19; ++i)
-            names[std::size_t(i)] = "编辑框" + std::to_string(i);
+        for (int i = 1; i <= 19; ++i) {
+            std::string& name = names[std::size_t(i)];
+            name = "编辑框";
+            name += std::to_string(i);
+        }
         return names;
     }();
     return names[std::size_t(k)].c_str();
