@@ -73,11 +73,13 @@ $need_x86 && packages+=(wine32:i386)
 prepare() {
   bash "$root/scripts/install-packages.sh" debootstrap
   . "$root/scripts/debian-system.sh" "$release"
-  mkdir -p "$cache"
+  mkdir -p "$cache/debs"
   if [ ! -e "$system/.made" ]; then
     rm -rf --one-file-system "$system"
     say "making a minimal Debian $release in $system"
-    debootstrap --variant=minbase "$release" "$system" "$archive" >"$log" 2>&1 ||
+    # The packages it fetched stay for a debootstrap that starts again after one cut short.
+    debootstrap --variant=minbase --cache-dir="$cache/debs" "$release" "$system" "$archive" \
+      >"$log" 2>&1 ||
       { tail -n 20 "$log" >&2; exit 1; }
     echo "$sources" >"$system/etc/apt/sources.list"
     touch "$system/.made"
@@ -90,6 +92,7 @@ prepare() {
     return
   fi
   trap unmount_system EXIT
+  trap 'exit 143' TERM INT
   mount_system "$system"
   say "installing ${packages[*]} in $system"
   chroot "$system" /usr/bin/env -i HOME=/root LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \

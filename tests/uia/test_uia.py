@@ -311,8 +311,8 @@ def check_named(window):
 
 def check_controls(window, table, elements):
     """Each control of the table has its type and name, is enabled, and lies where the window's
-    layout puts it, relative to the table's first control."""
-    origin = None
+    layout puts it."""
+    origin = window.rect[:2]
     for control_id, kind, name, rect in table:
         element = elements.get(control_id)
         if not check(element is not None, f"「{window.name}」 has no {control_id} ({kind} {name})"):
@@ -321,12 +321,13 @@ def check_controls(window, table, elements):
               f"{control_id} of 「{window.name}」 reads as {element}, not {kind} 「{name}」")
         check(element.enabled is True, f"{element} of 「{window.name}」 is not enabled")
         if rect is not None:
-            origin = origin or (element.rect[0] - rect[0], element.rect[1] - rect[1])
             check(placed(element, origin, rect),
                   f"{element} of 「{window.name}」 lies at {relative(element, origin)}, not {rect}")
 
 
 def relative(element, origin):
+    """Where element lies relative to origin, its window's own element: that covers the
+    window's client area, where the definition places the controls."""
     return (element.rect[0] - origin[0], element.rect[1] - origin[1], *element.rect[2:])
 
 
@@ -365,6 +366,13 @@ def main_window_checks(program):
     # The focus comes with the window's activation by the window manager.
     main = program.window(MAIN, lambda w: any(e.focused for e in w.descendants()))
     check_focus(main, MAIN_FOCUS)
+
+    # The clock label's name is the time it shows, and follows it as it runs.
+    def clock():
+        label = by_id(program.window(MAIN, lambda w: True)).get("标签4")
+        return label.name if label and CLOCK.fullmatch(label.name) else None
+    first = program.wait_for("the clock to show the time", clock)
+    program.wait_for("the clock to move on", lambda: clock() not in (None, first))
     return main
 
 
@@ -374,13 +382,12 @@ def checklist_checks(program, checklist):
     check_controls(checklist, CHECKLIST_CONTROLS, elements)
     check_named(checklist)
     known = {control[0] for control in CHECKLIST_CONTROLS}
-    origin = None
+    origin = checklist.rect[:2]
     for label_id, item, label_rect, (group_id, group_rect), answers in CHECKLIST_ITEMS:
         label, group = elements.get(label_id), elements.get(group_id)
         if check(label is not None, f"the checklist has no label {label_id} 「{item}」"):
             check(label.type == "Text" and label.name == item,
                   f"the label {label_id} of 「{item}」 reads as {label}")
-            origin = origin or (label.rect[0] - label_rect[0], label.rect[1] - label_rect[1])
         if check(group is not None, f"the checklist has no group box {group_id} for 「{item}」"):
             check(group.type == "Group" and group.name == item,
                   f"the group box {group_id} of 「{item}」 reads as {group}")
@@ -399,13 +406,13 @@ def checklist_checks(program, checklist):
             container = checklist if in_window else group
             check(radio.parent is container,
                   f"{radio} lies in {radio.parent}, not in {container}")
-            if rect is not None and origin is not None and group is not None:
+            if rect is not None and group is not None:
                 base = (0, 0) if in_window else group_rect[:2]
                 expected = (base[0] + rect[0], base[1] + rect[1], rect[2], rect[3])
                 check(placed(radio, origin, expected),
                       f"{radio} lies at {relative(radio, origin)}, not {expected}")
         for element, rect in ((label, label_rect), (group, group_rect)):
-            if element is not None and origin is not None:
+            if element is not None:
                 check(placed(element, origin, rect),
                       f"{element} lies at {relative(element, origin)}, not {rect}")
         known.update((label_id, group_id))
