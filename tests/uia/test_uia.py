@@ -254,8 +254,20 @@ class Program:
             return found[0] if found and ready(found[0]) else None
         return self.wait_for(f"the window 「{title}」", probe)
 
-    def gone(self, title):
-        self.wait_for(f"「{title}」 to close", lambda: not self.windows(title))
+    def close(self, title):
+        """Esc in the window once it has the keyboard, until the window or the program is
+        gone. When a window closes, the window manager may move the keyboard once more after
+        the next window has taken it, and an Esc sent in between is lost: so it is sent again,
+        but only while the window is still there with the keyboard."""
+        for _ in range(3):
+            self.window(title, lambda w: w.focused)
+            xdotool("key", "Escape")
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                if self.process.poll() is not None or not self.windows(title):
+                    return
+                time.sleep(0.2)
+        raise Failure(f"Esc did not close 「{title}」")
 
     def end(self):
         if self.process.poll() is None:
@@ -436,10 +448,9 @@ def drive(client, folder):
         enabled = [e for e in [behind, *behind.descendants()] if e.enabled]
         check(not enabled, f"while the checklist is open, the main window has enabled {enabled}")
 
-        xdotool("key", "Escape")
-        program.gone(CHECKLIST)
-        main = program.window(MAIN, lambda w: w.enabled and any(e.focused for e in w.descendants()))
-        xdotool("key", "Escape")
+        program.close(CHECKLIST)
+        program.window(MAIN, lambda w: w.enabled)
+        program.close(MAIN)  # which ends the program
         program.process.wait(timeout=TIMEOUT)
         check(program.process.returncode == 0,
               f"the program ended with exit code {program.process.returncode}")
