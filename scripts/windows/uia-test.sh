@@ -94,12 +94,14 @@ prepare() {
   trap 'exit 143' TERM INT
   mount_system "$system"
   say "installing ${packages[*]} in $system"
+  # The fetched packages go once installed: they would add half a gigabyte to the cache.
   chroot "$system" /usr/bin/env -i HOME=/root LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
     PATH=/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -euo pipefail -c "
       dpkg --configure -a
       $($need_x86 && echo 'dpkg --add-architecture i386')
       apt-get update -q
-      apt-get install -y -q --no-install-recommends ${packages[*]}" >>"$log" 2>&1 ||
+      apt-get install -y -q --no-install-recommends ${packages[*]}
+      apt-get clean" >>"$log" 2>&1 ||
     { tail -n 30 "$log" >&2; say "installing in $system failed; $log" >&2; exit 1; }
   LC_ALL=C sort -u <(echo "$wanted") "$system/.packages" 2>/dev/null >"$system/.packages.new" ||
     echo "$wanted" >"$system/.packages.new"
