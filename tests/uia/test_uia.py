@@ -136,6 +136,10 @@ class Failure(Exception):
     pass
 
 
+class Unsettled(Exception):
+    """UI Automation could not read a window that was opening or closing as it was read."""
+
+
 failures = []
 
 
@@ -148,11 +152,12 @@ def check(condition, message):
 
 class Element:
     def __init__(self, fields, parent):
-        (depth, self.type, self.name, self.id, enabled, focusable, focused, offscreen,
-         rect) = fields
+        # Whether an element is off screen is not read: Qt says no for the radio buttons that
+        # their group box clips away.
+        depth, self.type, self.name, self.id, enabled, focusable, focused, _, rect = fields
         self.depth = int(depth)
-        self.enabled, self.focusable, self.focused, self.offscreen = (
-            {"1": True, "0": False}.get(flag) for flag in (enabled, focusable, focused, offscreen))
+        self.enabled, self.focusable, self.focused = (
+            {"1": True, "0": False}.get(flag) for flag in (enabled, focusable, focused))
         self.rect = None if rect == "?" else tuple(int(n) for n in rect.split(","))
         self.parent = parent
         self.children = []
@@ -226,23 +231,27 @@ class Program:
         if run.returncode == 2:
             return []
         if run.returncode != 0:
-            raise Failure(f"uia_dump ended with {run.returncode}: "
-                          f"{run.stderr.decode(errors='replace').strip()}")
+            raise Unsettled(f"uia_dump ended with {run.returncode}: "
+                            f"{run.stderr.decode(errors='replace').strip()}")
         self.last[title] = run.stdout.decode("utf-8")
         return parse(self.last[title])
 
-    def wait_for(self, what, probe):
-        """probe()'s first true value, polled until TIMEOUT."""
-        deadline = time.monotonic() + TIMEOUT
+    def wait_for(self, what, probe, within=TIMEOUT):
+        """probe()'s first true value, polled for `within` seconds."""
+        deadline = time.monotonic() + within
+        unsettled = ""
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise Failure(f"the program ended (exit code {self.process.returncode}) "
                               f"while waiting for {what}")
-            found = probe()
+            try:
+                found = probe()
+            except Unsettled as error:
+                found, unsettled = None, f" ({error})"
             if found:
                 return found
             time.sleep(0.2)
-        raise Failure(f"{what} did not come within {TIMEOUT:.0f} s")
+        raise Failure(f"{what} did not come within {within:.0f} s{unsettled}")
 
     def window(self, title, ready):
         """The one window titled title, once ready(window) holds: a window's elements come
@@ -262,11 +271,13 @@ class Program:
         for _ in range(3):
             self.window(title, lambda w: w.focused)
             xdotool("key", "Escape")
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                if self.process.poll() is not None or not self.windows(title):
+            try:
+                self.wait_for(f"「{title}」 to close", lambda: not self.windows(title),
+                              within=5)
+                return
+            except Failure:
+                if self.process.poll() is not None:
                     return
-                time.sleep(0.2)
         raise Failure(f"Esc did not close 「{title}」")
 
     def end(self):
@@ -315,9 +326,9 @@ def check_window(window, title):
 
 
 def check_named(window):
-    """Nothing a screen reader announces is without a name."""
+    """Nothing the keyboard reaches, and no text, is without a name for a screen reader."""
     unnamed = [e for e in window.descendants()
-               if (e.type in TAB_STOPS or e.type == "Text") and not e.name.strip()]
+               if (e.focusable or e.type in TAB_STOPS or e.type == "Text") and not e.name.strip()]
     check(not unnamed, f"「{window.name}」 has controls without a name: {unnamed}")
 
 
@@ -332,6 +343,9 @@ def check_controls(window, table, elements):
         check(element.type == kind and name_matches(name, element.name),
               f"{control_id} of 「{window.name}」 reads as {element}, not {kind} 「{name}」")
         check(element.enabled is True, f"{element} of 「{window.name}」 is not enabled")
+        check(element.focusable is (kind in TAB_STOPS),
+              f"{element} of 「{window.name}」 is {'' if element.focusable else 'not '}"
+              f"keyboard-focusable")
         if rect is not None:
             check(placed(element, origin, rect),
                   f"{element} of 「{window.name}」 lies at {relative(element, origin)}, not {rect}")
@@ -412,8 +426,9 @@ def checklist_checks(program, checklist):
                 continue
             check(radio.type == "RadioButton" and radio.name == f"{word}：{item}",
                   f"{radio_id} reads as {radio}, not RadioButton 「{word}：{item}」")
-            check(radio.enabled is True and not radio.focused,
-                  f"{radio} is {'' if radio.enabled else 'not '}enabled and "
+            check(radio.enabled is True and radio.focusable is True and not radio.focused,
+                  f"{radio} is {'' if radio.enabled else 'not '}enabled, "
+                  f"{'' if radio.focusable else 'not '}focusable and "
                   f"{'' if radio.focused else 'not '}focused at the opening")
             container = checklist if in_window else group
             check(radio.parent is container,
