@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-// The interfaces have external linkage: in an anonymous namespace, GCC would see that no class of
-// the program implements them and compile every call through them as unreachable.
 using PropertyId = int;
 using ControlTypeId = int;
 
@@ -31,6 +29,8 @@ const CLSID clsidCUIAutomation = {
 const IID iidIUIAutomation = {
     0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
 
+// The interfaces have external linkage: in an anonymous namespace, GCC would see that no class of
+// the program implements them and compile every call through them as unreachable.
 struct IUIAutomationCondition : IUnknown {};
 
 struct IUIAutomationElement : IUnknown {
