@@ -14,7 +14,8 @@
 #                   ones in a 32-bit prefix reporting Windows 7), then installs the installer
 #                   silently in three wine prefixes (64-bit reporting Windows 10 and 7, 32-bit
 #                   reporting 7), checks which program it chose, starts it, closes it and
-#                   uninstalls it (scripts/windows/smoke-test.sh)
+#                   uninstalls it (scripts/windows/smoke-test.sh); last, reads both programs
+#                   through UI Automation under Debian 13's wine (scripts/windows/uia-test.sh)
 #     --deps-within leaves the Windows build out, successfully and with a message, when both
 #                   Qts and libjpeg-turbo are not in the cache within MINUTES (0: unless they are
 #                   there already); a later run resumes their build where it stopped
@@ -215,4 +216,10 @@ if $tests; then
   tests/run_x11.sh scripts/windows/smoke-test.sh "$build/$name-setup.exe" win64 win7 x86
   tests/run_x11.sh scripts/windows/smoke-test.sh "$build/$name-setup.exe" win32 win7 x86
   tests/run_x11.sh scripts/windows/smoke-test.sh "$build/$name-setup.exe" win32 vista none
+  # What a screen reader reads of both programs, through UI Automation under Debian 13's wine
+  # (Debian 12's serves no client). Its first run makes a Debian 13 with wine; within a time box,
+  # what is left of it.
+  uia=(bash scripts/windows/uia-test.sh)
+  [ -z "$deps_minutes" ] || uia+=(--within $((deps_minutes - (SECONDS - t0) / 60)))
+  "${uia[@]}" "$build/$name-x64" "$build/$name-x86"
 fi

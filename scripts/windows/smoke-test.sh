@@ -20,16 +20,7 @@ title=体育卫生检查系统
 say() { printf 'smoke-test (%s, %s): %s\n' "$WINEARCH" "$windows" "$*"; }
 fail() { say "FAIL: $*" >&2; exit 1; }
 
-# The machine a PE file is built for, from its COFF header: x64 (8664) or x86 (14c).
-pe_machine() {
-  local header
-  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
-  case $(od -An -tx2 -j$((header + 4)) -N2 "$1" | tr -d ' ') in
-    8664) echo x64 ;;
-    014c) echo x86 ;;
-    *) echo unknown ;;
-  esac
-}
+. "$(dirname "${BASH_SOURCE[0]}")/pe-machine.sh"
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)
@@ -60,7 +51,7 @@ program_files="Program Files"
 folder="$WINEPREFIX/drive_c/$program_files/$title"
 [ -f "$folder/hygiene-inspection.exe" ] ||
   fail "no program in $folder: $(find "$WINEPREFIX/drive_c" -name hygiene-inspection.exe)"
-machine=$(pe_machine "$folder/hygiene-inspection.exe")
+machine=$(pe_machine "$folder/hygiene-inspection.exe") || machine="no Windows"
 [ "$machine" = "$expected" ] || fail "the installer chose the $machine program, not the $expected one"
 say "the installer chose the $machine program"
 [ -f "$folder/uninstall.exe" ] || fail "no uninstaller in $folder"

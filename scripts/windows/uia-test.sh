@@ -35,18 +35,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exec sudo -- "$self" ${within:+--within "$within"} "$@"
 fi
 
-# The machine a PE file is built for, from its COFF header: "x64" or "x86".
-pe_machine() {
-  local at
-  [ "$(head -c 2 "$1")" = MZ ] || return 1
-  at=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
-  [ "$(od -An -c -j "$at" -N 4 "$1" | tr -d ' ')" = 'PE\0\0' ] || return 1
-  case "$(od -An -tx2 -j $((at + 4)) -N 2 "$1" | tr -d ' ')" in
-    8664) echo x64 ;;
-    014c) echo x86 ;;
-    *) return 1 ;;
-  esac
-}
+# Which program a folder holds, 32- or 64-bit, from its PE header (pe_machine).
+. "$(dirname "${BASH_SOURCE[0]}")/pe-machine.sh"
 folders=()
 machines=()
 for folder in "$@"; do

@@ -1,6 +1,7 @@
 #include "frame/accessible.h"
 
 #include "frame/controls.h"
+#include "platform/platform.h"
 #include "platform/qt_version.h"
 
 #include <QAction>
@@ -157,13 +158,7 @@ int AccessibleApplication::indexOfChild(const QAccessibleInterface* child) const
 }
 
 AccessibleBrowserBox::AccessibleBrowserBox(BrowserBox* box)
-#ifdef Q_OS_WIN
-    // Qt's UI Automation bridge has no control type for a web document, and would make it a
-    // custom control; a document is what a screen reader on Windows announces for a browser.
-    : QAccessibleWidget(box, QAccessible::Document)
-#else
-    : QAccessibleWidget(box, QAccessible::WebDocument)
-#endif
+    : QAccessibleWidget(box, platform::browserRole())
 {
 }
 

@@ -5,7 +5,13 @@
 // What the system is asked to end, by the numbers the program's windows use.
 enum class ShutdownKind { PowerOff = 1, Restart = 2, LogOff = 3, Suspend = 4, Hibernate = 5 };
 
+#include <QAccessible>
+
 namespace platform {
+
+// What a screen reader is told a browser box is: a web document where the system's bridge has
+// that type, else a document.
+QAccessible::Role browserRole();
 
 // Settles what Qt reads from the process's environment when it starts; called before the
 // QApplication is made.

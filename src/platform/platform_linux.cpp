@@ -229,4 +229,9 @@ bool activatesDisabledWindows()
     return true;
 }
 
+QAccessible::Role browserRole()
+{
+    return QAccessible::WebDocument;
+}
+
 } // namespace platform

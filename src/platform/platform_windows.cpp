@@ -74,4 +74,11 @@ bool activatesDisabledWindows()
     return false;
 }
 
+// Qt's UI Automation bridge has no type for a web document and would make the box a custom
+// control; a document is what screen readers on Windows announce for a browser.
+QAccessible::Role browserRole()
+{
+    return QAccessible::Document;
+}
+
 } // namespace platform
