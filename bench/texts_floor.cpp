@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +54,8 @@ QLineEdit* lineEdit(const char* text, QWidget* parent)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const bool simSun = QFontDatabase::families().contains(QStringLiteral("SimSun"));
+    const bool simSun =
+        QFontInfo(QFont(QStringLiteral("SimSun"))).family() == QStringLiteral("SimSun");
     QFont gui(QStringLiteral("Noto Sans CJK SC"));
     gui.setPixelSize(12);
     QApplication::setFont(gui);

@@ -88,10 +88,10 @@ def main(argv):
                        WINEDLLOVERRIDES="mscoree,mshtml=")
     environment.pop("QT_QPA_PLATFORM", None)
     try:
-        subprocess.run(["wine", "wineboot", "--init"], env=environment, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # The wine server stays up from run to run, as it does on a desktop in use.
         subprocess.run(["wineserver", "-p"], env=environment, check=True)
+        subprocess.run(["wine", "wineboot", "--init"], env=environment, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for exe in programs:  # one run each to warm the file cache
             one_run(folder, exe, environment)
         figures = {exe: [] for exe in programs}
