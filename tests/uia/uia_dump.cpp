@@ -15,8 +15,8 @@
 // are declared below, in the order of their methods in UIAutomationClient.idl: a method that is
 // never called only holds its place.
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -124,16 +124,16 @@ constexpr PropertyId isOffscreenProperty = 30022;
 // The control types' names as Microsoft's documentation gives them, from UIA_ButtonControlTypeId
 // (50000) on.
 const char* const controlTypes[] = {
-    "Button",   "Calendar",  "CheckBox",  "ComboBox",  "Edit",      "Hyperlink",   "Image",
-    "ListItem", "List",      "Menu",      "MenuBar",   "MenuItem",  "ProgressBar", "RadioButton",
-    "ScrollBar", "Slider",   "Spinner",   "StatusBar", "Tab",       "TabItem",     "Text",
-    "ToolBar",  "ToolTip",   "Tree",      "TreeItem",  "Custom",    "Group",       "Thumb",
-    "DataGrid", "DataItem",  "Document",  "SplitButton", "Window",  "Pane",        "Header",
-    "HeaderItem", "Table",   "TitleBar",  "Separator", "SemanticZoom", "AppBar"};
+    "Button",      "Calendar",    "CheckBox",  "ComboBox",     "Edit",     "Hyperlink",
+    "Image",       "ListItem",    "List",      "Menu",         "MenuBar",  "MenuItem",
+    "ProgressBar", "RadioButton", "ScrollBar", "Slider",       "Spinner",  "StatusBar",
+    "Tab",         "TabItem",     "Text",      "ToolBar",      "ToolTip",  "Tree",
+    "TreeItem",    "Custom",      "Group",     "Thumb",        "DataGrid", "DataItem",
+    "Document",    "SplitButton", "Window",    "Pane",         "Header",   "HeaderItem",
+    "Table",       "TitleBar",    "Separator", "SemanticZoom", "AppBar"};
 constexpr ControlTypeId firstControlType = 50000;
 
-template<typename T>
-struct Released {
+template <typename T> struct Released {
     T* p = nullptr;
     Released() = default;
     Released(const Released&) = delete;
@@ -161,11 +161,20 @@ std::string field(const wchar_t* text, int length)
     std::string out;
     for (const char c : utf8(text, length)) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -283,8 +292,8 @@ int dump(const wchar_t* title)
     Released<IUIAutomationTreeWalker> walker;
     // The stock raw and control views' walkers are not there in every implementation; a walker
     // on the true condition sees every element as the raw view does.
-    if (FAILED(CoCreateInstance(clsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
-                                iidIUIAutomation, reinterpret_cast<void**>(&automation.p))) ||
+    if (FAILED(CoCreateInstance(clsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER, iidIUIAutomation,
+                                reinterpret_cast<void**>(&automation.p))) ||
         FAILED(automation.p->CreateTrueCondition(&all.p)) ||
         FAILED(automation.p->CreateTreeWalker(all.p, &walker.p))) {
         write("uia_dump: UI Automation is not available\n", STD_ERROR_HANDLE);
