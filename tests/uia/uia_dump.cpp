@@ -15,8 +15,9 @@
 // are declared below, in the order of their methods in UIAutomationClient.idl: a method that is
 // never called only holds its place.
 
-#include <oleauto.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <oleauto.h>
 
 #include <string>
 #include <vector>
