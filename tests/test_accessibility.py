@@ -18,6 +18,8 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
+from outside_checks import Failure, check, run
+
 TIMEOUT = 10.0
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -86,20 +88,6 @@ SORT = "数字排序 "
 # Answers to ITEM in turn, each by AT-SPI's action or by a real click; after each, it alone
 # of the item's three answers is checked. The last one, 达成, earns the item's 2 points.
 ANSWERS = [("一半", "action"), ("未达成", "click"), ("达成", "action")]
-
-
-class Failure(Exception):
-    pass
-
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print(f"FAIL: {message}", file=sys.stderr)
-    return condition
 
 
 def pump():
@@ -492,16 +480,7 @@ def main():
     if len(sys.argv) != 2:
         print("usage: test_accessibility.py BINARY", file=sys.stderr)
         return 2
-    try:
-        drive(sys.argv[1])
-    except (Failure, subprocess.CalledProcessError) as failure:
-        failures.append(str(failure))
-        print(f"FAIL: {failure}", file=sys.stderr)
-    if failures:
-        print(f"test_accessibility: {len(failures)} failure(s)", file=sys.stderr)
-        return 1
-    print("test_accessibility: passed")
-    return 0
+    return run("test_accessibility", lambda: drive(sys.argv[1]))
 
 
 if __name__ == "__main__":

@@ -134,7 +134,7 @@ mount_system "$system"
 # The system's /tmp is a fresh tmpfs: what is put there goes with the unmount.
 work=$system/tmp/uia
 mkdir -p "$work"
-cp "$root/tests/run_x11.sh" "$root/tests/uia/test_uia.py" "$work/"
+cp "$root/tests/run_x11.sh" "$root/tests/outside_checks.py" "$root/tests/uia/test_uia.py" "$work/"
 
 # The client is built here rather than in the system: the compilers that build the program are
 # here already, and the system stays without a compiler of its own. A static client needs no

@@ -19,6 +19,11 @@ import sys
 import tempfile
 import time
 
+# outside_checks.py lies beside this script where uia-test.sh copies them, one folder up in the
+# work tree.
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from outside_checks import Failure, check, failures, run  # noqa: E402
+
 # wine starts slowly on a busy machine, and its first start in a fresh prefix more so.
 TIMEOUT = 60.0
 PREFIX_TIMEOUT = 300.0
@@ -132,22 +137,8 @@ CONTROL_NAME = re.compile(r"[\u4e00-\u9fff]+\d+")
 TAB_STOPS = {"Button", "Edit", "RadioButton", "CheckBox", "Document"}
 
 
-class Failure(Exception):
-    pass
-
-
 class Unsettled(Exception):
     """UI Automation could not read a window that was opening or closing as it was read."""
-
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print(f"FAIL: {message}", file=sys.stderr)
-    return condition
 
 
 class Element:
@@ -484,16 +475,7 @@ def main():
     if len(sys.argv) != 3:
         print("usage: test_uia.py UIA_DUMP_EXE PROGRAM_FOLDER", file=sys.stderr)
         return 2
-    try:
-        drive(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
-    except (Failure, subprocess.CalledProcessError) as failure:
-        failures.append(str(failure))
-        print(f"FAIL: {failure}", file=sys.stderr)
-    if failures:
-        print(f"test_uia: {len(failures)} failure(s)", file=sys.stderr)
-        return 1
-    print("test_uia: passed")
-    return 0
+    return run("test_uia", lambda: drive(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])))
 
 
 if __name__ == "__main__":
